@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Writes a small seed corpus for the package fuzzers: a few packages built by
+# `saverkit pack` from manifests that touch every section.
+# usage: make_seeds.sh SAVERKIT OUT_DIR
+set -euo pipefail
+saverkit=$1
+out=$2
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'BM-preview' > "$work/p.bmp"
+printf 'picture bytes picture bytes picture bytes' > "$work/a.jpg"
+printf 'RIFF-sound' > "$work/s.wav"
+printf 'logo' > "$work/l.png"
+: > "$work/runtime"
+cat > "$work/full.json" <<'JSON'
+{"header": {"DefaultSeconds": 5, "AllowStandAlone": true, "RssFontName": "Verdana"},
+ "texts": {"0": "Seed", "15": "Screen Saver\r\nClose=Zu\r\nA#13B=C", "17": [1, 2, 120], "19": "http://127.0.0.1/feed"},
+ "items": [{"file": "a.jpg", "compress": true, "Caption": "one"}, {"file": "a.jpg", "compress": false}],
+ "masks": [{"file": "l.png", "compress": true, "Format": 1}],
+ "enterSounds": [{"file": "s.wav", "compress": false}],
+ "music": [{"file": "s.wav", "compress": true}, {"file": "s.wav"}],
+ "resources": {"o:clock:pos": {"int32": 3}, "o:clock:face": {"file": "l.png"}, "t": {"text": "x"}},
+ "preview": "p.bmp", "banner": "p.bmp", "exitBanner": "l.png", "logo": "l.png", "backImage": "a.jpg"}
+JSON
+cat > "$work/empty.json" <<'JSON'
+{}
+JSON
+"$saverkit" pack "$work/full.json" --runtime "$work/runtime" -o "$out/full.scr"
+"$saverkit" pack "$work/empty.json" --runtime "$work/runtime" -o "$out/empty.scr"
