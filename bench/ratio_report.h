@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs the registered benchmarks, then prints each goal as the ratio of two
+// benchmarks' real times measured in this run. With --check, a missed goal
+// makes the program exit with status 1.
+struct RatioGoal {
+  std::string label;
+  std::string numerator;    // benchmark name
+  std::string denominator;  // benchmark name
+  double limit;
+  bool atMost;  // true: ratio <= limit; false: ratio >= limit
+};
+
+int runWithRatios(int argc, char** argv, const std::vector<RatioGoal>& goals);
