@@ -146,7 +146,9 @@ std::optional<QByteArray> readBlock(const SaverPackage& package, const DataBlock
   if (!package.blockInsidePackage(block)) return std::nullopt;
   if (block.compressed() && !plausibleInflatedSize(block.size, block.packedSize)) return std::nullopt;
   QByteArray bytes;
-  bytes.reserve(block.size);
+  // The declared size is only a promise until the bytes arrive: reserve a
+  // bounded amount and let a real block grow the buffer.
+  bytes.reserve(std::min<qint64>(block.size, qint64(64) << 20));
   const bool ok = copyBlock(package.filePath, block.compressed(), block.size, block.packedSize, block.position,
                             [&bytes](const char* data, qint64 length) {
                               bytes.append(data, length);
