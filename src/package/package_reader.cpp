@@ -79,7 +79,10 @@ TSCVarSizeInfo parseTexts(const QByteArray& section) {
 NamedResources readDirectory(QFile& file, const SaverPackage& package) {
   const qint64 start = package.sectionStart(Section::NamedResources);
   const qint64 rest = package.trailerStart() - start;
-  if (rest < 4) throw ReadFailure(QStringLiteral("the named-resource directory is missing"));
+  // A package without named resources may end its last section right at the
+  // trailer; anything between 1 and 3 bytes is a cut-off count.
+  if (rest == 0) return NamedResources(package.filePath, {}, start, package.trailerStart());
+  if (rest < 4) throw ReadFailure(QStringLiteral("the named-resource count is cut off"));
   const int32_t count = readInt32(readExactly(file, start, 4, "the named-resource count"), 0);
   if (count < 0 || qint64(count) * kNamedEntrySize > rest - 4) {
     throw ReadFailure(QStringLiteral("the named-resource directory of %1 entries does not fit").arg(count));

@@ -259,3 +259,22 @@ TEST(PackageReader, BlocksOutsideThePackageAreRefused) {
     EXPECT_FALSE(readBlock(*package, package->itemBlock(0))) << c.offset << " " << c.size << " " << c.packed;
   }
 }
+
+TEST(PackageReader, NamedResourceSectionMayBeAbsent) {
+  PackageFixture fixture;
+  QByteArray bytes = PackageBuilder().build();
+  // Drop the four-byte count of an empty directory and shrink PackageSize to match.
+  bytes.remove(bytes.size() - 534, 4);
+  int32_t size = 0;
+  std::memcpy(&size, bytes.constData() + bytes.size() - 530, 4);
+  size -= 4;
+  std::memcpy(bytes.data() + bytes.size() - 530, &size, 4);
+  const auto package = PackageReader::read(fixture.write("nores.scr", bytes), ReadScope::Everything);
+  ASSERT_TRUE(package);
+  EXPECT_TRUE(package->resources.entries().empty());
+
+  bytes.insert(bytes.size() - 530, "xy", 2);  // two stray bytes: a cut-off count
+  size += 2;
+  std::memcpy(bytes.data() + bytes.size() - 530, &size, 4);
+  EXPECT_FALSE(PackageReader::read(fixture.write("cut.scr", bytes), ReadScope::Everything));
+}
