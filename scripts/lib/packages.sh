@@ -1,0 +1,11 @@
+# shellcheck shell=bash
+# The Debian 12 packages that building, testing and running Saverkit need.
+# This is the one list; setup, demo, test and bench all install from it.
+# shellcheck disable=SC2034  # read by common.sh
+SAVERKIT_PACKAGES=(
+  cmake ninja-build g++ clang libclang-rt-14-dev
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
+  zlib1g-dev libturbojpeg0-dev libcurl4-openssl-dev libmpv-dev libdeflate-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool x11-utils fonts-dejavu-core
+)
