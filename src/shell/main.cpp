@@ -1,0 +1,41 @@
+#include "cursor_visibility.h"
+#include "executable_path.h"
+#include "run_mode.h"
+#include "show_cursor_counter.h"
+#include "tss_window.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QStringList>
+
+int main(int argc, char** argv) {
+  // The screen-saver switches are read before Qt takes its own options out
+  // of the command line.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
+  QApplication app(argc, argv);
+
+  shell::ShowCursorCounter cursorCounter([](bool visible) {
+    if (visible) {
+      QGuiApplication::restoreOverrideCursor();
+    } else {
+      QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    }
+  });
+  platform::cursorVisibility().setSwitch(&cursorCounter);
+
+  const QString executablePath = platform::ownExecutablePath();
+  const shell::RunModeChoice choice = shell::chooseRunMode(executablePath, arguments);
+  int exitCode = 0;
+  {
+    shell::TSSWindow window(choice, executablePath, cursorCounter);
+    if (window.FormCreate()) {
+      exitCode = app.exec();
+    } else {
+      exitCode = window.exitCode();
+    }
+  }
+  platform::cursorVisibility().setSwitch(nullptr);
+  return exitCode;
+}

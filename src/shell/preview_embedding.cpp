@@ -1,0 +1,24 @@
+#include "preview_embedding.h"
+
+#include <QWindow>
+
+namespace shell {
+
+bool embedPreview(QWidget& widget, quint64 parentHandle, QSize size) {
+  if (parentHandle == 0) return false;
+  QWindow* host = QWindow::fromWinId(static_cast<WId>(parentHandle));
+  if (host == nullptr) return false;
+  widget.setAttribute(Qt::WA_NativeWindow);
+  widget.setAttribute(Qt::WA_TransparentForMouseEvents);
+  widget.setFocusPolicy(Qt::NoFocus);
+  widget.winId();  // creates the native window
+  QWindow* own = widget.windowHandle();
+  if (own == nullptr) return false;
+  own->setParent(host);
+  own->setFlag(Qt::WindowDoesNotAcceptFocus);
+  widget.setGeometry(0, 0, size.width(), size.height());
+  widget.show();
+  return true;
+}
+
+}  // namespace shell

@@ -1,0 +1,97 @@
+#include "read_data.h"
+
+#include "damaged_package.h"
+#include "package_reader.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace shell {
+namespace {
+
+using package::ReadScope;
+
+// The show data of the running modes that are decided at start-up: the
+// window colour and the random choices the package asks for.
+void prepareShowData(const ReadDataEnvironment& environment, SaverData& data) {
+  package::PackageHeader& header = data.package.header;
+  platform::Random* random = environment.random;
+  data.windowColor = header.BackColor;
+  if (header.RandomBackColors && random != nullptr) {
+    const auto randomColor = [random] {
+      return int32_t(random->between(0, 255)) | int32_t(random->between(0, 255)) << 8 |
+             int32_t(random->between(0, 255)) << 16;
+    };
+    data.windowColor = randomColor();
+    header.BackColor = data.windowColor;
+    header.BackColor2 = randomColor();
+  }
+  if (header.RandomGradient && random != nullptr) header.GradientStyle = random->between(1, 8);
+
+  data.currentItem = 0;
+
+  // One random track: track r takes the place of track 0 and is the only one.
+  std::vector<package::TSaverItem>& music = data.package.music;
+  if (data.settings.PlayOneRandom && music.size() > 1 && random != nullptr) {
+    const int r = random->below(static_cast<int>(music.size()));
+    music[0] = music[static_cast<size_t>(r)];
+    music.resize(1);
+  }
+  data.currentTrack = 0;
+}
+
+}  // namespace
+
+int screenCountFor(int monitorCount, bool disableTwoMonitors) {
+  if (disableTwoMonitors) return 1;
+  return std::clamp(monitorCount, 1, kMaxScreens);
+}
+
+bool presentationRefused(bool isPresentation, const package::PackageHeader& header) {
+  return isPresentation && !header.AllowStandAlone;
+}
+
+bool ReadData(const ReadDataEnvironment& environment, SaverData& data) {
+  data = SaverData{};
+  data.applicationTitle = defaultApplicationTitle();
+  const auto fail = [&data](const QString& reason) {
+    data.failure = reason;
+    return false;
+  };
+
+  // The running modes need every record; the configuration box only the
+  // header, the resource directory and the texts.
+  const ReadScope scope = environment.bannerOption ? ReadScope::HeaderAndTexts : ReadScope::Everything;
+  QString error;
+  std::optional<package::SaverPackage> read = package::PackageReader::read(environment.executablePath, scope, &error);
+  if (!read) return fail(error);
+  data.package = std::move(*read);
+
+  const QString saverName = data.package.text(package::kSaverNameText);
+  data.settings = package::settingsDefaults(data.package.header, data.package.texts[package::kEffectSetText]);
+  if (environment.store != nullptr) {
+    const auto policy = environment.bannerOption ? package::WrongTypePolicy::UseDefault : package::WrongTypePolicy::Fail;
+    QString settingsError;
+    if (!package::readUserSettings(*environment.store, saverName, data.settings, policy, &settingsError)) {
+      return fail(settingsError);
+    }
+  }
+  // The name becomes the title once the settings are in; a settings failure
+  // is still reported under "Screen Saver".
+  data.applicationTitle = saverName;
+  data.screenCount = screenCountFor(environment.monitorCount, data.settings.DisableTwoMonitors);
+
+  if (!environment.bannerOption) {
+    prepareShowData(environment, data);
+    // Downloaded media are a bonus: any problem with them is ignored.
+    if (environment.store != nullptr && environment.fileExists) {
+      data.downloadedItems = package::readDownloadedItems(*environment.store, saverName, environment.fileExists,
+                                                          data.package, &data.downloadNote);
+    }
+  }
+  if (environment.isPresentation) package::applyPresentationExitOverride(data.settings);
+  package::applyEffectiveSettings(data.settings, data.package.header, data.package.texts[package::kEffectSetText]);
+  return true;
+}
+
+}  // namespace shell

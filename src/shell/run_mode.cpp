@@ -1,0 +1,67 @@
+#include "run_mode.h"
+
+#include <limits>
+
+namespace shell {
+namespace {
+
+// Upper case for ASCII letters only: Unicode case mapping would turn "ß"
+// into "SS" or the long s into "S" and invent a switch nobody gave.
+QChar asciiUpper(QChar c) {
+  return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ? QChar(c.unicode() - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+QString upperCaseExtension(const QString& path) {
+  const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0 || dot < separator) return {};
+  QString extension = path.mid(dot);
+  for (QChar& c : extension) c = asciiUpper(c);
+  return extension;
+}
+
+QChar screenSaverSwitch(const QString& firstArgument) {
+  if (firstArgument.size() < 2) return {};
+  return asciiUpper(firstArgument.at(1));
+}
+
+quint64 parseWindowHandle(const QString& text) {
+  if (text.isEmpty()) return 0;
+  quint64 value = 0;
+  for (QChar c : text) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+    const quint64 digit = c.unicode() - '0';
+    if (value > (std::numeric_limits<quint64>::max() - digit) / 10) return 0;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+RunModeChoice chooseRunMode(const QString& executablePath, const QStringList& arguments) {
+  RunModeChoice choice;
+  choice.switchLetter = screenSaverSwitch(arguments.value(0));
+  choice.parentHandle = parseWindowHandle(arguments.value(1));
+  if (upperCaseExtension(executablePath) == QLatin1String(".EXE")) {
+    choice.mode = RunMode::Presentation;
+    return choice;
+  }
+  switch (choice.switchLetter.unicode()) {
+    case 'P':
+      choice.mode = RunMode::Preview;
+      break;
+    case 'S':
+      choice.mode = RunMode::Saver;
+      break;
+    case 'A':
+      choice.mode = RunMode::Password;
+      break;
+    default:
+      choice.mode = RunMode::ConfigBox;
+      break;
+  }
+  return choice;
+}
+
+}  // namespace shell

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+enum class RunMode {
+  Presentation,  // own file name ends with ".EXE": the show with a toolbar
+  Saver,         // switch S: the full-screen saver
+  Preview,       // switch P: the still picture inside the host's small monitor
+  ConfigBox,     // any other switch, or none: the settings dialog
+  Password,      // switch A: the password change
+};
+
+// The run mode and what the command line gave with it; fixed for the life of
+// the process.
+struct RunModeChoice {
+  RunMode mode = RunMode::ConfigBox;
+  QChar switchLetter;        // upper-case letter after the "/" or "-"; null when there is none
+  quint64 parentHandle = 0;  // the second argument as a window handle; 0 when missing or not a number
+
+  bool isPresentation() const { return mode == RunMode::Presentation; }
+  bool isPreview() const { return mode == RunMode::Preview; }
+  // The full-screen show (saver or presentation).
+  bool showsSlideShow() const { return mode == RunMode::Saver || mode == RunMode::Presentation; }
+  // The window shows the slide show or the preview.
+  bool isRunning() const { return showsSlideShow() || isPreview(); }
+};
+
+// The extension of the last path component, with its dot, in upper case
+// (ASCII letters only); empty when the name has no dot.
+QString upperCaseExtension(const QString& path);
+
+// The screen-saver switch of a first argument: the argument in upper case,
+// its first character dropped, the next one kept. Null when there is none.
+QChar screenSaverSwitch(const QString& firstArgument);
+
+// A window handle written as a plain decimal number; 0 for anything else.
+quint64 parseWindowHandle(const QString& text);
+
+// The extension test comes first: a file named *.EXE (any case) is the
+// presentation whatever the command line says. Otherwise the first argument's
+// switch decides. `arguments` excludes the program's own name.
+RunModeChoice chooseRunMode(const QString& executablePath, const QStringList& arguments);
+
+}  // namespace shell

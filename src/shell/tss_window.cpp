@@ -1,0 +1,221 @@
+#include "tss_window.h"
+
+#include "color_ref.h"
+#include "cursor_visibility.h"
+#include "damaged_package.h"
+#include "debug_log.h"
+#include "picture_widget.h"
+#include "preview_embedding.h"
+#include "settings_store.h"
+#include "qsettings_store.h"
+#include "show_pictures.h"
+#include "system_clock.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace shell {
+namespace {
+
+constexpr QSize kConfigBoxSize{577, 409};
+constexpr int kExitAfterDamagedPackage = 1;
+
+}  // namespace
+
+TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
+                     platform::CursorSwitch& cursorSwitch, QWidget* parent)
+    : QWidget(parent),
+      choice_(choice),
+      executablePath_(executablePath),
+      cursorSwitch_(cursorSwitch),
+      picture_(new PictureWidget(this)),
+      applicationTitle_(defaultApplicationTitle()) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(picture_);
+  picture_->hide();
+  setWindowTitle(applicationTitle_);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+TSSWindow::~TSSWindow() {
+  // The window treatment hid the cursor one step; give that step back.
+  if (choice_.showsSlideShow()) cursorSwitch_.showCursorStep();
+}
+
+bool TSSWindow::FormCreate() {
+  if (choice_.isPresentation()) {
+    applyFullScreenTreatment();
+    IsPresentation = true;
+    platform::SetCursorVisible(false);
+    ScreenSaverMainSaverActive();
+  } else {
+    switch (choice_.mode) {
+      case RunMode::Preview:
+        ScreenSaverPreviewActive();
+        break;
+      case RunMode::Saver:
+        applyFullScreenTreatment();
+        ScreenSaverMainSaverActive();
+        break;
+      case RunMode::ConfigBox:
+        ScreenSaverConfigBoxActive();
+        break;
+      case RunMode::Password:
+        // Nothing to change on this system: the password belongs to the
+        // session's own screen locker.
+        terminate(0);
+        break;
+      case RunMode::Presentation:
+        break;
+    }
+  }
+  if (terminateRequested_) return false;
+
+  if (IsPreview) {
+    LoadPreviewImage();
+    if (embedPreview(*this, choice_.parentHandle)) {
+      // The preview ends when the host dialog destroys its child window.
+      previewWatch_ = std::make_unique<platform::NativeWindowWatch>(
+          static_cast<quint64>(winId()), [] {
+            platform::DebugLog(QStringLiteral("Preview window destroyed by its host"));
+            // Leave the native event handling first; the window is gone, so
+            // there is nothing to close, only the loop to end.
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+          });
+    } else {
+      resize(kPreviewSize);
+      show();
+    }
+  } else if (choice_.showsSlideShow()) {
+    if (!startShow()) return false;
+  }
+  return !terminateRequested_;
+}
+
+void TSSWindow::applyFullScreenTreatment() {
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  cursorSwitch_.hideCursorStep();
+}
+
+void TSSWindow::ScreenSaverPreviewActive() {
+  IsPreview = true;
+  ScreenSaverMainSaverActive();
+}
+
+void TSSWindow::ScreenSaverMainSaverActive() {
+  IsRunning = true;
+}
+
+bool TSSWindow::ScreenSaverConfigBoxActive() {
+  if (!ReadData(true)) return false;
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  resize(kConfigBoxSize);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.x() + (area.width() - kConfigBoxSize.width()) / 2, area.y() + (area.height() - kConfigBoxSize.height()) / 2);
+  }
+  show();
+  return true;
+}
+
+void TSSWindow::LoadPreviewImage() {
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  setAutoFillBackground(true);
+  const QImage preview = loadPreviewPicture(executablePath_);
+  if (preview.isNull()) return;  // a black rectangle, no message
+  picture_->setPicture(preview, PictureWidget::Placement::Stretch, Qt::black);
+  picture_->show();
+}
+
+bool TSSWindow::startShow() {
+  random_.seed(static_cast<uint32_t>(platform::systemClock().nowMs()));
+  if (!ReadData(false)) return false;
+  if (presentationRefused(IsPresentation, data_.package.header)) {
+    terminate(0);
+    return false;
+  }
+  const QColor windowColor = slideshow::colorFromColorRef(data_.windowColor);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, windowColor);
+  setPalette(palette);
+  setAutoFillBackground(true);
+  picture_->setPicture(firstPicture(data_.package), PictureWidget::Placement::Fit, windowColor);
+  picture_->show();
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+  showFullScreen();
+  raise();
+  activateWindow();
+  setFocus();
+  showRunning_ = true;
+  platform::DebugLog(QStringLiteral("Show started: %1 item(s), %2 screen(s)")
+                         .arg(data_.package.items.size())
+                         .arg(data_.screenCount));
+  return true;
+}
+
+bool TSSWindow::ReadData(bool bannerOption) {
+  std::unique_ptr<package::SettingsStore> store = package::openUserSettingsStore();
+  ReadDataEnvironment environment;
+  environment.executablePath = executablePath_;
+  environment.bannerOption = bannerOption;
+  environment.isPresentation = IsPresentation;
+  environment.monitorCount = static_cast<int>(QGuiApplication::screens().size());
+  environment.store = store.get();
+  environment.random = &random_;
+  environment.fileExists = [](const QString& path) { return QFileInfo(path).isFile(); };
+  if (shell::ReadData(environment, data_)) {
+    applicationTitle_ = data_.applicationTitle;
+    setWindowTitle(applicationTitle_);
+    if (!data_.downloadNote.isEmpty()) platform::DebugLog(QStringLiteral("Downloaded items: ") + data_.downloadNote);
+    return true;
+  }
+  applicationTitle_ = data_.applicationTitle;
+  platform::DebugLog(QStringLiteral("ReadData failed: ") + data_.failure);
+  platform::SetCursorVisible(true);
+  QMessageBox box(QMessageBox::Critical, applicationTitle_, damagedPackageMessage(), QMessageBox::Ok);
+  box.exec();
+  terminate(kExitAfterDamagedPackage);
+  return false;
+}
+
+void TSSWindow::terminate(int exitCode) {
+  terminateRequested_ = true;
+  exitCode_ = exitCode;
+}
+
+void TSSWindow::keyPressEvent(QKeyEvent* event) {
+  // Until exit detection exists, Esc ends the show so it is never a trap.
+  if (showRunning_ && event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TSSWindow::mousePressEvent(QMouseEvent* event) {
+  if (showRunning_) {
+    close();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void TSSWindow::closeEvent(QCloseEvent* event) {
+  if (showRunning_) {
+    showRunning_ = false;
+    platform::DebugLog(QStringLiteral("Show closed"));
+  }
+  event->accept();
+}
+
+}  // namespace shell

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "cursor_switch.h"
+#include "native_window_watch.h"
+#include "random.h"
+#include "read_data.h"
+#include "run_mode.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+namespace shell {
+
+class PictureWidget;
+
+// The program's one main window. It wires the components together for the
+// run mode chosen at start-up; the rules themselves live in the shell core.
+class TSSWindow : public QWidget {
+  Q_OBJECT
+ public:
+  TSSWindow(const RunModeChoice& choice, const QString& executablePath, platform::CursorSwitch& cursorSwitch,
+            QWidget* parent = nullptr);
+  ~TSSWindow() override;
+
+  // Window creation: the mode's window treatment and start-up. False when the
+  // application has been asked to end without showing a window; exitCode()
+  // then tells with which code.
+  bool FormCreate();
+  int exitCode() const { return exitCode_; }
+  const QString& applicationTitle() const { return applicationTitle_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void applyFullScreenTreatment();
+  void ScreenSaverPreviewActive();
+  void ScreenSaverMainSaverActive();
+  bool ScreenSaverConfigBoxActive();
+  void LoadPreviewImage();
+  bool startShow();
+  bool ReadData(bool bannerOption);
+  void terminate(int exitCode);
+
+  RunModeChoice choice_;
+  QString executablePath_;
+  platform::CursorSwitch& cursorSwitch_;
+  platform::Random random_;
+  PictureWidget* picture_;
+  SaverData data_;
+  QString applicationTitle_;
+  bool IsPresentation = false;
+  bool IsRunning = false;
+  bool IsPreview = false;
+  bool terminateRequested_ = false;
+  int exitCode_ = 0;
+  bool showRunning_ = false;
+  std::unique_ptr<platform::NativeWindowWatch> previewWatch_;  // ends the preview with its host
+};
+
+}  // namespace shell

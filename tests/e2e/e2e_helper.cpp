@@ -1,0 +1,86 @@
+// e2e_helper: the small window-system chores of the end-to-end tests.
+//
+//   e2e_helper picture OUT WIDTH HEIGHT #RRGGBB   a picture of one colour (format from OUT's suffix)
+//   e2e_helper pixel X Y                          prints the colour on screen at (X, Y) as #rrggbb
+//   e2e_helper host WIDTH HEIGHT                  opens a window, prints its native id, and closes
+//                                                 it when its standard input ends
+//
+// The host stands in for the dialog that embeds the preview.
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QStringList>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+class HostWindow : public QRasterWindow {
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(0, 0), size()), QColor(0x40, 0x40, 0x40)); }
+};
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: e2e_helper picture OUT W H #RRGGBB | pixel X Y | host W H\n");
+  return 2;
+}
+
+int makePicture(const QStringList& args) {
+  if (args.size() != 5) return usage();
+  const QColor color(args[4]);
+  QImage picture(args[2].toInt(), args[3].toInt(), QImage::Format_RGB32);
+  if (picture.isNull() || !color.isValid()) return usage();
+  picture.fill(color);
+  return picture.save(args[1]) ? 0 : 1;
+}
+
+int printPixel(const QStringList& args) {
+  if (args.size() != 3) return usage();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return 1;
+  const QImage shot = screen->grabWindow(0).toImage();
+  const QPoint at(args[1].toInt(), args[2].toInt());
+  if (!shot.rect().contains(at)) return 1;
+  std::printf("%s\n", qPrintable(QColor(shot.pixel(at)).name()));
+  return 0;
+}
+
+int runHost(QGuiApplication& app, const QStringList& args) {
+  if (args.size() != 3) return usage();
+  HostWindow host;
+  host.setTitle(QStringLiteral("e2e preview host"));
+  host.resize(args[1].toInt(), args[2].toInt());
+  host.setPosition(0, 0);
+  host.show();
+  std::printf("%llu\n", static_cast<unsigned long long>(host.winId()));
+  std::fflush(stdout);
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, &app, [&app, &input] {
+    char buffer[256];
+    if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+      input.setEnabled(false);
+      app.quit();
+    }
+  });
+  return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.isEmpty()) return usage();
+  if (args[0] == QLatin1String("picture")) return makePicture(args);
+  if (args[0] == QLatin1String("pixel")) return printPixel(args);
+  if (args[0] == QLatin1String("host")) return runHost(app, args);
+  return usage();
+}

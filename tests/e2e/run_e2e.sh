@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# End-to-end tests of the runtime: the real program under a private Xvfb
+# display, packages built with saverkit, input through xdotool.
+#
+#   run_e2e.sh SAVER SAVERKIT E2E_HELPER
+#
+# Every wait has a deadline and polls its condition; nothing sleeps and hopes.
+set -u
+
+if [ $# -ne 3 ]; then
+  echo "usage: $0 SAVER SAVERKIT E2E_HELPER" >&2
+  exit 2
+fi
+SAVER=$(readlink -f "$1")
+SAVERKIT=$(readlink -f "$2")
+HELPER=$(readlink -f "$3")
+HERE=$(cd "$(dirname "$0")" && pwd)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/saver-e2e.XXXXXX")
+XVFB_PID=""
+STARTED_PIDS=()
+FAILURES=0
+
+cleanup() {
+  local pid
+  for pid in "${STARTED_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# wait_for SECONDS COMMAND...: true as soon as COMMAND succeeds, false at the deadline.
+wait_for() {
+  local deadline=$(( $(now_ms) + $1 * 1000 ))
+  shift
+  while true; do
+    "$@" >/dev/null 2>&1 && return 0
+    [ "$(now_ms)" -ge "$deadline" ] && return 1
+    sleep 0.05
+  done
+}
+
+# start NAME COMMAND...: runs COMMAND in the background; its pid is in $LAST_PID.
+start() {
+  local name=${1//[^A-Za-z0-9._-]/_}
+  shift
+  # fd 4 is the preview host's lifeline: no other program may hold it open.
+  "$@" >"$WORK/$name.out" 2>&1 4>&- &
+  LAST_PID=$!
+  STARTED_PIDS+=("$LAST_PID")
+}
+
+# wait_exit PID SECONDS: waits for the process to end; its exit code is in $EXIT_CODE.
+wait_exit() {
+  EXIT_CODE=""
+  if ! wait_for "$2" bash -c "! kill -0 $1"; then
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    return 1
+  fi
+  wait "$1"
+  EXIT_CODE=$?
+  return 0
+}
+
+pass() { echo "ok - $1"; }
+fail() {
+  echo "not ok - $1: $2"
+  FAILURES=$((FAILURES + 1))
+}
+
+# The window whose whole name is $1 (first match), in $FOUND_WINDOW.
+find_window() {
+  FOUND_WINDOW=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+  [ -n "$FOUND_WINDOW" ]
+}
+
+pixel_is() { [ "$("$HELPER" pixel "$1" "$2" 2>/dev/null)" = "$3" ]; }
+trace_has() { grep -qxF "$1" "$SAVER_DEBUG_LOG" 2>/dev/null; }
+trace_has_prefix() { grep -q "^$1" "$SAVER_DEBUG_LOG" 2>/dev/null; }
+geometry_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print w "x" h "+" x "+" y}'; }
+child_of() { xwininfo -children -id "$1" 2>/dev/null | awk -v size="$2" '$0 ~ size {print $1; exit}'; }
+
+# ---- the display ----------------------------------------------------------
+# Xvfb chooses a free display number itself and reports it once it is ready.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+if ! wait_for 10 test -s "$WORK/display"; then
+  echo "Bail out! Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1
+fi
+export DISPLAY=":$(head -n 1 "$WORK/display")"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$WORK/run" "$WORK/home"
+export XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/config"
+export LSAN_OPTIONS="suppressions=$HERE/lsan.supp:print_suppressions=0"
+export SAVER_DEBUG_LOG="$WORK/trace.log"
+
+# ---- fixtures ----------------------------------------------------------------
+"$HELPER" picture "$WORK/red.png" 200 100 '#ff0000' || { echo "Bail out! no picture"; exit 1; }
+"$HELPER" picture "$WORK/green.bmp" 64 48 '#00ff00' || { echo "Bail out! no preview"; exit 1; }
+# BackColor 0x00FF0000 is blue (0x00BBGGRR).
+make_package() {  # make_package OUT ALLOW_STAND_ALONE
+  cat >"$WORK/manifest.json" <<JSON
+{"header": {"BackColor": 16711680, "DefaultSeconds": 5, "AllowStandAlone": $2},
+ "texts": {"0": "Holiday"},
+ "items": [{"file": "red.png", "compress": true}],
+ "preview": "green.bmp"}
+JSON
+  "$SAVERKIT" pack "$WORK/manifest.json" --runtime "$SAVER" -o "$1" >"$WORK/pack.out" 2>&1 ||
+    { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+}
+make_package "$WORK/holiday.scr" false
+make_package "$WORK/holiday.exe" false
+make_package "$WORK/welcome.exe" true
+cp "$SAVER" "$WORK/plain.scr"
+
+# ---- tests ----------------------------------------------------------------
+test_damaged_package() {  # SWITCH KEY
+  local name="a runtime without a package shows the damaged-package box ($1)"
+  : >"$SAVER_DEBUG_LOG"
+  start "damaged$1" "$WORK/plain.scr" "$1"
+  local pid=$LAST_PID
+  if ! wait_for 10 find_window "Screen Saver"; then fail "$name" "no window named Screen Saver"; kill "$pid"; return; fi
+  local box=$FOUND_WINDOW
+  [ "$(xdotool getwindowname "$box")" = "Screen Saver" ] || { fail "$name" "wrong title"; kill "$pid"; return; }
+  trace_has_prefix "ReadData failed" || { fail "$name" "no trace of the failed read"; kill "$pid"; return; }
+  xdotool windowfocus --sync "$box" key "$2"
+  wait_exit "$pid" 10 || { fail "$name" "still running after $2"; return; }
+  [ "$EXIT_CODE" = 1 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
+  pass "$name"
+}
+
+test_presentation_refused() {
+  local name="a presentation without AllowStandAlone ends silently"
+  : >"$SAVER_DEBUG_LOG"
+  local began
+  began=$(now_ms)
+  start refused "$WORK/holiday.exe"
+  wait_exit "$LAST_PID" 10 || { fail "$name" "still running"; return; }
+  local took=$(( $(now_ms) - began ))
+  [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
+  [ "$took" -lt 5000 ] || { fail "$name" "took $took ms"; return; }
+  [ ! -s "$SAVER_DEBUG_LOG" ] || { fail "$name" "the show started: $(cat "$SAVER_DEBUG_LOG")"; return; }
+  pass "$name"
+}
+
+# The 200x100 red picture fitted to 640x480 fills rows 80..399 on blue.
+expect_fitted_picture() {
+  wait_for 10 pixel_is 320 240 '#ff0000' || { echo "the picture is not shown"; return 1; }
+  pixel_is 320 20 '#0000ff' || { echo "no background above the picture"; return 1; }
+  pixel_is 5 470 '#0000ff' || { echo "no background below the picture"; return 1; }
+  pixel_is 2 82 '#ff0000' || { echo "the picture is not fitted to the width"; return 1; }
+}
+
+test_full_screen_saver() {
+  local name="/s shows the first picture full-screen and Esc ends it"
+  : >"$SAVER_DEBUG_LOG"
+  start saver "$WORK/holiday.scr" /s
+  local pid=$LAST_PID
+  if ! wait_for 10 find_window "Holiday"; then fail "$name" "no window named Holiday"; kill "$pid"; return; fi
+  local window=$FOUND_WINDOW
+  wait_for 5 bash -c "[ \"\$(xwininfo -id $window | awk '/Width/{w=\$2} /Height/{h=\$2} END{print w \"x\" h}')\" = 640x480 ]" ||
+    { fail "$name" "geometry $(geometry_of "$window")"; kill "$pid"; return; }
+  local why
+  why=$(expect_fitted_picture) || { fail "$name" "$why"; kill "$pid"; return; }
+  trace_has_prefix "Show started" || { fail "$name" "no trace of the start"; kill "$pid"; return; }
+  xdotool windowfocus --sync "$window" key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
+  [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
+  trace_has "Show closed" || { fail "$name" "no trace of the end"; return; }
+  pass "$name"
+}
+
+test_presentation_allowed() {
+  local name="a presentation that may run shows the picture whatever the switch, a click ends it"
+  : >"$SAVER_DEBUG_LOG"
+  start presentation "$WORK/welcome.exe" /p 12345
+  local pid=$LAST_PID
+  if ! wait_for 10 find_window "Holiday"; then fail "$name" "no window named Holiday"; kill "$pid"; return; fi
+  local why
+  why=$(expect_fitted_picture) || { fail "$name" "$why"; kill "$pid"; return; }
+  xdotool mousemove 320 240 click 1
+  wait_exit "$pid" 10 || { fail "$name" "still running after the click"; return; }
+  [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
+  pass "$name"
+}
+
+test_preview() {  # SAVER_FILE EXPECTED_COLOUR WHAT
+  local name="/p embeds the preview into the host window ($3)"
+  local tag=${3//[^A-Za-z0-9]/_}
+  mkfifo "$WORK/host.in.$tag"
+  start "host.$tag" bash -c "exec \"$HELPER\" host 320 240 <\"$WORK/host.in.$tag\""
+  local host_pid=$LAST_PID
+  exec 4>"$WORK/host.in.$tag"  # the host runs until this is closed
+  if ! wait_for 10 test -s "$WORK/host.$tag.out"; then fail "$name" "no host window"; exec 4>&-; return; fi
+  local host
+  host=$(head -n 1 "$WORK/host.$tag.out")
+  start "preview.$tag" "$1" /p "$host"
+  local pid=$LAST_PID
+  if ! wait_for 10 bash -c "xwininfo -children -id $host | grep -q '152x112+0+0'"; then
+    fail "$name" "no 152x112 child at (0, 0)"; exec 4>&-; kill "$pid"; return
+  fi
+  wait_for 10 pixel_is 76 56 "$2" || { fail "$name" "centre is $("$HELPER" pixel 76 56)"; exec 4>&-; kill "$pid"; return; }
+  pixel_is 151 111 "$2" || { fail "$name" "the picture does not fill the child"; exec 4>&-; kill "$pid"; return; }
+  pixel_is 200 150 '#404040' || { fail "$name" "the preview spills over the host"; exec 4>&-; kill "$pid"; return; }
+  local titled
+  titled=$(xdotool search --name '^Screen Saver$' 2>/dev/null | wc -l)
+  [ "$titled" = 1 ] || { fail "$name" "$titled windows named Screen Saver (a message?)"; exec 4>&-; kill "$pid"; return; }
+  exec 4>&-  # the host closes and takes the preview window with it
+  wait_exit "$host_pid" 10 || { fail "$name" "the host did not close"; kill "$pid"; return; }
+  wait_exit "$pid" 10 || { fail "$name" "the preview outlived its host"; return; }
+  [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
+  pass "$name"
+}
+
+test_config_box() {
+  local name="/c opens a dialog titled with the saver name"
+  start config "$WORK/holiday.scr" /c
+  local pid=$LAST_PID
+  if ! wait_for 10 find_window "Holiday"; then fail "$name" "no window named Holiday"; kill "$pid"; return; fi
+  local window=$FOUND_WINDOW
+  wait_for 5 bash -c "xwininfo -id $window | grep -q 'Width: 577'" || { fail "$name" "geometry $(geometry_of "$window")"; kill "$pid"; return; }
+  xwininfo -id "$window" | grep -q 'Height: 409' || { fail "$name" "geometry $(geometry_of "$window")"; kill "$pid"; return; }
+  kill "$pid"
+  wait_exit "$pid" 10
+  pass "$name"
+}
+
+test_damaged_package /s Return
+test_damaged_package /c Escape
+test_presentation_refused
+test_full_screen_saver
+test_presentation_allowed
+test_preview "$WORK/holiday.scr" '#00ff00' "package with a preview picture"
+test_preview "$WORK/plain.scr" '#000000' "no package: black, no message"
+test_config_box
+
+if [ "$FAILURES" -ne 0 ]; then
+  echo "$FAILURES end-to-end test(s) failed; the programs' output:"
+  for f in "$WORK"/*.out; do echo "== $f"; grep -v 'XDG_RUNTIME_DIR' "$f" | tail -n 20; done
+  exit 1
+fi
+echo "all end-to-end tests passed"
