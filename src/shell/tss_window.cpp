@@ -45,8 +45,8 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
 }
 
 TSSWindow::~TSSWindow() {
-  // The window treatment hid the cursor one step; give that step back.
-  if (choice_.showsSlideShow()) cursorSwitch_.showCursorStep();
+  // Every mode gives one step back: the full-screen treatment took one.
+  cursorSwitch_.showCursorStep();
 }
 
 bool TSSWindow::FormCreate() {

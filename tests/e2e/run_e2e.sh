@@ -155,6 +155,16 @@ expect_fitted_picture() {
   pixel_is 2 82 '#ff0000' || { echo "the picture is not fitted to the width"; return 1; }
 }
 
+test_password_mode() {
+  local name="/a ends at once without a window"
+  : >"$SAVER_DEBUG_LOG"
+  start password "$WORK/holiday.scr" /a 4321
+  wait_exit "$LAST_PID" 10 || { fail "$name" "still running"; return; }
+  [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
+  [ ! -s "$SAVER_DEBUG_LOG" ] || { fail "$name" "unexpected trace: $(cat "$SAVER_DEBUG_LOG")"; return; }
+  pass "$name"
+}
+
 test_full_screen_saver() {
   local name="/s shows the first picture full-screen and Esc ends it"
   : >"$SAVER_DEBUG_LOG"
@@ -232,6 +242,7 @@ test_config_box() {
 test_damaged_package /s Return
 test_damaged_package /c Escape
 test_presentation_refused
+test_password_mode
 test_full_screen_saver
 test_presentation_allowed
 test_preview "$WORK/holiday.scr" '#00ff00' "package with a preview picture"
