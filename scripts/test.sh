@@ -49,14 +49,13 @@ fi
 # --- fuzzers -------------------------------------------------------------------
 
 fuzz_dir=$(preset_dir fuzz)
-say "Configuring the 'fuzz' preset"
-if (cd "$SAVERKIT_ROOT" && cmake --preset fuzz >/dev/null); then
+if configure_preset fuzz; then
   # Only the fuzz targets are built: the rest of the tree needs no second build.
   mapfile -t fuzz_targets < <(ninja -C "$fuzz_dir" -t targets all 2>/dev/null |
-                              sed -nE 's/^([A-Za-z0-9_]+_fuzzer): .*/\1/p' | sort -u)
+                              sed -nE 's/^([A-Za-z0-9_]+_fuzzer): .*/\1/p' | grep -v '^cmake_' | sort -u)
   if [[ ${#fuzz_targets[@]} -eq 0 ]]; then
     say "No fuzz targets yet: fuzzing skipped"
-  elif ! build_preset fuzz "${fuzz_targets[@]}"; then
+  elif ! build_targets fuzz "${fuzz_targets[@]}"; then
     warn "the fuzz targets did not build"
     failed=$((failed + 1))
     fuzz_targets=()

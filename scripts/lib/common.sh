@@ -45,18 +45,24 @@ ensure_packages() {
 # The binary folder of a configure preset.
 preset_dir() { printf '%s/build/%s\n' "$SAVERKIT_ROOT" "$1"; }
 
-# Configures a preset from CMakePresets.json (again only when needed: CMake
-# itself notices changed lists) and builds the given targets, or everything.
-build_preset() {
+# Configures a preset from CMakePresets.json; CMake itself notices what
+# changed since the last run.
+configure_preset() {
+  say "Configuring the '$1' preset"
+  (cd "$SAVERKIT_ROOT" && cmake --preset "$1" >/dev/null)
+}
+
+# Builds the given targets of a configured preset, or everything.
+build_targets() {
   local preset=$1; shift
-  local dir; dir=$(preset_dir "$preset")
-  say "Configuring the '$preset' preset"
-  (cd "$SAVERKIT_ROOT" && cmake --preset "$preset" >/dev/null) || return 1
-  say "Building${*:+ $*} in build/$preset"
-  local targets=()
-  local target
+  local targets=() target
   for target in "$@"; do targets+=(--target "$target"); done
-  cmake --build "$dir" -j "$SAVERKIT_JOBS" "${targets[@]}"
+  say "Building${*:+ $*} in build/$preset"
+  cmake --build "$(preset_dir "$preset")" -j "$SAVERKIT_JOBS" "${targets[@]}"
+}
+
+build_preset() {
+  configure_preset "$1" && build_targets "$@"
 }
 
 # The path of the executable named $2 built somewhere under folder $1.
