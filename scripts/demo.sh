@@ -22,7 +22,7 @@ while [[ $# -gt 0 ]]; do
   esac
   shift
 done
-[[ $seconds =~ ^[0-9]+$ && $seconds -ge 1 ]] || die "--seconds needs a whole number of seconds"
+[[ $seconds =~ ^[0-9]+$ && $seconds -ge 3 ]] || die "--seconds needs a whole number of seconds, 3 or more"
 [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]] && headless=1
 
 ensure_packages
@@ -84,8 +84,8 @@ wait_until() {  # $1: seconds since the start
 saver_alive() { kill -0 "$saver_pid" 2>/dev/null; }
 
 failed=0
-moments=(2 5 9)
-(( seconds < 10 )) && moments=($(( seconds * 2 / 10 )) $(( seconds / 2 )) $(( seconds - 1 )))
+# At a fifth, half and nine tenths of the run: 2, 5 and 9 s of the usual ten.
+mapfile -t moments < <(printf '%s\n' $(( (seconds + 2) / 5 )) $(( seconds / 2 )) $(( seconds * 9 / 10 )) | sort -nu)
 for moment in "${moments[@]}"; do
   wait_until "$moment"
   if ! saver_alive; then
