@@ -1,11 +1,13 @@
 #include "preview_embedding.h"
 
+#include "native_window.h"
+
 #include <QWindow>
 
 namespace shell {
 
 bool embedPreview(QWidget& widget, quint64 parentHandle, QSize size) {
-  if (parentHandle == 0) return false;
+  if (!platform::nativeWindowExists(parentHandle)) return false;
   QWindow* host = QWindow::fromWinId(static_cast<WId>(parentHandle));
   if (host == nullptr) return false;
   widget.setAttribute(Qt::WA_NativeWindow);

@@ -226,6 +226,19 @@ test_preview() {  # SAVER_FILE EXPECTED_COLOUR WHAT
   pass "$name"
 }
 
+test_preview_without_host() {
+  local name="/p with a handle that names no window shows a window of its own"
+  start lonely "$WORK/holiday.scr" /p 12345
+  local pid=$LAST_PID
+  if ! wait_for 10 find_window "Screen Saver"; then fail "$name" "no window named Screen Saver"; kill "$pid"; return; fi
+  local window=$FOUND_WINDOW
+  wait_for 5 bash -c "xwininfo -id $window | grep -q 'Width: 152'" || { fail "$name" "geometry $(geometry_of "$window")"; kill "$pid"; return; }
+  xwininfo -id "$window" | grep -q 'Height: 112' || { fail "$name" "geometry $(geometry_of "$window")"; kill "$pid"; return; }
+  kill "$pid"
+  wait_exit "$pid" 10
+  pass "$name"
+}
+
 test_config_box() {
   local name="/c opens a dialog titled with the saver name"
   start config "$WORK/holiday.scr" /c
@@ -247,6 +260,7 @@ test_full_screen_saver
 test_presentation_allowed
 test_preview "$WORK/holiday.scr" '#00ff00' "package with a preview picture"
 test_preview "$WORK/plain.scr" '#000000' "no package: black, no message"
+test_preview_without_host
 test_config_box
 
 if [ "$FAILURES" -ne 0 ]; then
