@@ -1,0 +1,69 @@
+#include "display_surfaces.h"
+
+#include <cstring>
+
+namespace slideshow {
+
+void DisplaySurfaces::createFirstScreen(QRect geometry, const QImage& desktopCopy,
+                                        std::unique_ptr<HardwareCanvas> canvas, quintptr nativeWindow) {
+  Screen& first = screens_[0];
+  first.geometry = geometry;
+  first.BufferMain = QImage(geometry.size(), QImage::Format_RGB32);
+  first.BufferMain.fill(Qt::black);
+  if (!desktopCopy.isNull()) {
+    // RGB32 keeps the colours and makes every pixel opaque.
+    const QImage opaque = desktopCopy.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < std::min(opaque.height(), first.BufferMain.height()); ++y) {
+      std::memcpy(first.BufferMain.scanLine(y), opaque.constScanLine(y),
+                  static_cast<size_t>(std::min(opaque.width(), first.BufferMain.width())) * 4);
+    }
+  }
+  first.lastFrame = QImage(geometry.size(), QImage::Format_ARGB32);
+  first.lastFrame.fill(0);
+  setUpHardwareRecord(first.hardware, std::move(canvas), nativeWindow, geometry.size(), 0);
+  screenCount_ = 1;
+}
+
+void DisplaySurfaces::addScreen(QRect geometry, std::unique_ptr<HardwareCanvas> canvas, quintptr nativeWindow) {
+  if (screenCount_ >= kMaxScreens) return;
+  const int index = screenCount_;
+  Screen& screen = screens_[static_cast<size_t>(index)];
+  screen.geometry = geometry;
+  screen.BufferMain = QImage(geometry.size(), QImage::Format_RGB32);
+  screen.BufferMain.fill(Qt::black);
+  screen.lastFrame = QImage(geometry.size(), QImage::Format_ARGB32);
+  screen.lastFrame.fill(0);
+  setUpHardwareRecord(screen.hardware, std::move(canvas), nativeWindow, geometry.size(), index);
+  ++screenCount_;
+}
+
+int DisplaySurfaces::takeNextScreen() {
+  rotation_ = screenCount_ > 0 ? (rotation_ + 1) % screenCount_ : 0;
+  currentScreen_ = rotation_;
+  return rotation_;
+}
+
+void DisplaySurfaces::release(const std::function<void(const QString&)>& log) {
+  const auto say = [&log](const char* line) {
+    if (log) log(QString::fromLatin1(line));
+  };
+  say("Freeing buffers");
+  for (int i = 0; i < screenCount_; ++i) screens_[static_cast<size_t>(i)].BufferMain = QImage();
+  say("Freeing backg");
+  for (Screen& screen : screens_) screen.backg = QImage();
+  say("Freeing gifbackg");
+  gifbackg = QImage();
+  say("Freeing bgimg");
+  bgimg = QImage();
+  say("Freeing logo");
+  logo = QImage();
+  ImageFrame = QImage();
+  for (Screen& screen : screens_) screen.lastFrame = QImage();
+  if (!MemImage.isNull() || !maskImage.isNull()) {
+    say("Freeing MemImage");
+    MemImage = QImage();
+    maskImage = QImage();
+  }
+}
+
+}  // namespace slideshow
