@@ -1,0 +1,45 @@
+#pragma once
+
+#include "picture_budget.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRgb>
+#include <QSize>
+
+#include <optional>
+
+namespace slideshow {
+
+// The decoder an item's extension asks for.
+enum class PictureKind { Gif, Png, Jpeg, Bmp, Other };
+
+// ".GIF", ".PNG", ".JPG"/".JPEG", ".BMP" in any letter case; Other for the rest.
+PictureKind pictureKindForExtension(const QByteArray& ext);
+
+// The picture's full size (upright, for a JPEG with an Exif orientation), read
+// from its header without decoding pixels; nullopt when it is not a readable
+// picture, is 0 wide or high, or exceeds kMaxPicturePixels.
+std::optional<QSize> peekPictureSize(const QByteArray& bytes, const QByteArray& ext);
+
+struct DecodedPicture {
+  QImage image;           // Format_ARGB32 (straight alpha) when hasAlpha, else Format_RGB32
+  QSize fullSize;         // the picture's full size upright; placement uses this, not image.size()
+  bool hasAlpha = false;  // a PNG with a transparent colour or an alpha channel; a keyed GIF
+  int frameCount = 1;     // GIF frames; the first one is decoded
+};
+
+// Decodes a picture by its extension.
+// `coverSize`: the rectangle the picture will occupy on screen. A JPEG decodes
+// at the smallest DCT scale (1/1, 1/2, 1/4, 1/8) whose upright size still
+// covers it in both directions; an empty coverSize means full size. Other
+// formats decode at full size.
+// `keyColor`: a transparent GIF pixel becomes this colour (its alpha byte is
+// ignored) with alpha 0, so that linear scaling blends the picture's edge
+// towards the background.
+// nullopt for anything that cannot be decoded or is over the budget; the size
+// is checked before any pixel memory is allocated.
+std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByteArray& ext, QSize coverSize,
+                                            QRgb keyColor);
+
+}  // namespace slideshow
