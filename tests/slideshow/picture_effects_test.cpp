@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <ostream>
+
 using namespace slideshow;
 
 namespace {
@@ -20,6 +22,8 @@ struct GreyCase {
   QRgb pixel;
   QRgb expected;
 };
+
+void PrintTo(const GreyCase& c, std::ostream* os) { *os << std::hex << c.pixel; }
 
 class GreyScaleTest : public ::testing::TestWithParam<GreyCase> {};
 
@@ -62,6 +66,8 @@ struct FlipCase {
   bool vertical;
 };
 
+void PrintTo(const FlipCase& c, std::ostream* os) { *os << "flags " << c.flags; }
+
 class FlipTest : public ::testing::TestWithParam<FlipCase> {};
 
 TEST_P(FlipTest, MirrorsAndKeepsTheOpaqueFormat) {
@@ -102,6 +108,10 @@ struct MaskCase {
   QRgb maskPixel;
   int expectedAlpha;
 };
+
+void PrintTo(const MaskCase& c, std::ostream* os) {
+  *os << "alpha " << c.pictureAlpha << (c.makeOpaqueFirst ? " opaque" : "") << " mask " << std::hex << c.maskPixel;
+}
 
 class MaskTest : public ::testing::TestWithParam<MaskCase> {};
 

@@ -1,0 +1,187 @@
+#include "frame_composer.h"
+
+#include "extraction.h"
+#include "mask_loader.h"
+#include "picture_budget.h"
+#include "picture_decoder.h"
+#include "picture_effects.h"
+#include "placement.h"
+
+#include <QFile>
+#include <QPainter>
+
+namespace slideshow {
+namespace {
+
+std::nullopt_t fail(QString* error, const QString& reason) {
+  if (error) *error = reason;
+  return std::nullopt;
+}
+
+bool naturalSizeMode(int mode) { return mode == kSizeNaturalCentred || mode == kSizeNaturalRandom; }
+
+// Whether the picture rectangle of `mode` stays within the pixel budget. Only
+// filling can grow without bound (a thin sliver filling the screen); every
+// other mode stays within the screen or the picture's own size.
+bool placeable(int mode, QSize screen, QSize picture) {
+  if (mode != kSizeFill) return true;
+  const double W = screen.width(), H = screen.height();
+  const double w = picture.width(), h = picture.height();
+  const double area = W / w >= H / h ? W * (h * W / w) : H * (w * H / h);
+  return area <= double(kMaxPicturePixels);
+}
+
+// The screen's frame starts as its background with alpha reset to 255;
+// where the background does not reach, colour 1 shows.
+QImage startScreencopy(QSize screenSize, const QImage& background, QRgb colour1) {
+  if (background.size() == screenSize) return background.convertToFormat(QImage::Format_RGB32);
+  QImage frame(screenSize, QImage::Format_RGB32);
+  if (frame.isNull()) return frame;
+  frame.fill(colour1);
+  if (!background.isNull()) {
+    QPainter painter(&frame);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, background.convertToFormat(QImage::Format_RGB32));
+  }
+  return frame;
+}
+
+// ImageFrame: the scaled picture inside a clear edge of `margin` pixels, the
+// white border's outlines in the outer part of the edge when asked for.
+QImage buildImageFrame(const QImage& layer, QSize placedSize, bool tilt, bool border) {
+  const int edge = tilt ? 1 : 0;
+  const int margin = edge + (border ? kWhiteBorderWidth : 0);
+  const QSize size(placedSize.width() + 2 * margin, placedSize.height() + 2 * margin);
+  // An opaque picture without any edge is its own frame.
+  if (margin == 0 && (layer.isNull() || layer.format() == QImage::Format_RGB32)) return layer;
+
+  QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+  if (frame.isNull()) return frame;
+  frame.fill(0);
+  if (!layer.isNull()) {
+    // Onto clear pixels, blending leaves the picture as it is: copy it.
+    QPainter painter(&frame);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(margin, margin, layer);
+  }
+  if (border) {
+    for (int i = 0; i < kWhiteBorderWidth; ++i) {
+      const int inset = edge + i;
+      drawOutline(frame, QRect(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset), kBorderWhite);
+    }
+  }
+  return frame;
+}
+
+}  // namespace
+
+FrameComposer::FrameComposer(const package::SaverPackage& package, CompositionSettings settings)
+    : package_(package), settings_(settings) {}
+
+std::optional<QByteArray> FrameComposer::itemBytes(const package::SaverPackage& package, int itemIndex,
+                                                   QString* error) {
+  if (itemIndex < 0 || itemIndex >= int(package.items.size())) {
+    return fail(error, QStringLiteral("there is no item %1").arg(itemIndex));
+  }
+  const QString external =
+      itemIndex < int(package.extraItems.size()) ? package.extraItems[itemIndex].ExternalFile : QString();
+  if (external.isEmpty()) {
+    auto bytes = package::readBlock(package, package.itemBlock(itemIndex));
+    if (!bytes) return fail(error, QStringLiteral("the data of item %1 are damaged").arg(itemIndex));
+    return bytes;
+  }
+  QFile file(external);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return fail(error, QStringLiteral("the file of item %1 cannot be read: %2").arg(itemIndex).arg(file.errorString()));
+  }
+  if (file.size() > kMaxExternalItemBytes) {
+    return fail(error, QStringLiteral("the file of item %1 is too large").arg(itemIndex));
+  }
+  QByteArray bytes = file.readAll();
+  if (bytes.size() > kMaxExternalItemBytes || file.error() != QFileDevice::NoError) {
+    return fail(error, QStringLiteral("the file of item %1 cannot be read").arg(itemIndex));
+  }
+  return bytes;
+}
+
+std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, QSize screenSize, const QImage& background,
+                                                    platform::Random& random, QString* error) const {
+  if (itemIndex < 0 || itemIndex >= int(package_.items.size())) {
+    return fail(error, QStringLiteral("there is no item %1").arg(itemIndex));
+  }
+  if (screenSize.isEmpty()) return fail(error, QStringLiteral("the screen has no pixels"));
+  const package::TSaverItem& item = package_.items[itemIndex];
+  const auto bytes = itemBytes(package_, itemIndex, error);
+  if (!bytes) return std::nullopt;
+
+  ComposedFrame frame;
+  frame.sizeMode = item.SizeMode == -1 ? settings_.stretch : item.SizeMode;
+  const auto tooLarge = [&] { return fail(error, QStringLiteral("item %1 is too large to place").arg(itemIndex)); };
+
+  // Placement needs only the picture's full size, which the header gives;
+  // knowing the rectangle first lets a JPEG decode at the smallest scale that
+  // still covers it. Natural sizes decode whole.
+  const std::optional<QSize> peeked = peekPictureSize(*bytes, item.Ext);
+  const bool placedEarly = peeked && !peeked->isEmpty();
+  QSize coverSize;
+  if (placedEarly) {
+    if (!placeable(frame.sizeMode, screenSize, *peeked)) return tooLarge();
+    frame.placedRect = placePicture(frame.sizeMode, screenSize, *peeked, random);
+    if (!naturalSizeMode(frame.sizeMode)) coverSize = frame.placedRect.size();
+  }
+
+  std::optional<DecodedPicture> decoded = decodePicture(*bytes, item.Ext, coverSize, settings_.colour1);
+  if (!decoded) return fail(error, QStringLiteral("item %1 cannot be decoded").arg(itemIndex));
+  if (decoded->fullSize.isEmpty() || decoded->image.isNull()) {
+    return fail(error, QStringLiteral("item %1 has no pixels").arg(itemIndex));
+  }
+  if (!placedEarly || *peeked != decoded->fullSize) {
+    if (!placeable(frame.sizeMode, screenSize, decoded->fullSize)) return tooLarge();
+    frame.placedRect = placePicture(frame.sizeMode, screenSize, decoded->fullSize, random);
+  }
+
+  frame.animated = pictureKindForExtension(item.Ext) == PictureKind::Gif && decoded->frameCount > 1;
+  frame.hasAlpha = decoded->hasAlpha;
+  // A still picture without alpha is opaque: RGB32 holds it with alpha 255.
+  const bool keepsAlpha = frame.hasAlpha || frame.animated;
+  QImage picture = std::move(decoded->image)
+                       .convertToFormat(keepsAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  applyEffects(picture, item.ImageFlags);
+  if (maskExists(package_, item.MaskIndex)) {
+    applyMask(picture, LoadMask(package_, item.MaskIndex), !keepsAlpha);
+    frame.hasAlpha = true;
+  }
+  if (picture.isNull()) return fail(error, QStringLiteral("item %1 has no pixels").arg(itemIndex));
+
+  // Scaled once: the same layer goes onto the screen and into ImageFrame.
+  QImage layer;
+  if (!frame.placedRect.isEmpty()) {
+    layer = picture.size() == frame.placedRect.size()
+                ? picture
+                : picture.scaled(frame.placedRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (layer.isNull()) return tooLarge();
+    if (layer.format() == QImage::Format_ARGB32) layer.convertTo(QImage::Format_ARGB32_Premultiplied);
+  }
+
+  frame.screencopy = startScreencopy(screenSize, background, settings_.colour1);
+  if (frame.screencopy.isNull()) return fail(error, QStringLiteral("the screen is too large"));
+  if (!layer.isNull()) {
+    QPainter painter(&frame.screencopy);
+    painter.drawImage(frame.placedRect.topLeft(), layer);
+  }
+
+  frame.whiteBorder = (item.ImageFlags & kWhiteBorder) && !frame.animated;
+  if (frame.whiteBorder) drawWhiteBorder(frame.screencopy, frame.placedRect);
+  frame.pictureRect = frame.whiteBorder
+                          ? frame.placedRect.adjusted(-kWhiteBorderWidth, -kWhiteBorderWidth, kWhiteBorderWidth,
+                                                      kWhiteBorderWidth)
+                          : frame.placedRect;
+
+  frame.imageFrame = buildImageFrame(layer, frame.placedRect.size(), settings_.slideZoomTilt, frame.whiteBorder);
+  frame.picture = std::move(picture);
+
+  for (const OverlayDrawer& draw : overlays_) draw(frame.screencopy, frame, itemIndex);
+  return frame;
+}
+
+}  // namespace slideshow
