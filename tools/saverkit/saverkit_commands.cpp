@@ -4,6 +4,7 @@
 #include "manifest_loader.h"
 #include "package_json.h"
 #include "package_reader.h"
+#include "render_command.h"
 #include "windows1252.h"
 
 #include <QFile>
@@ -19,7 +20,8 @@ const char kUsage[] =
     "       saverkit inspect SAVER --json\n"
     "       saverkit extract SAVER (item|music|mask|sound) N -o FILE\n"
     "       saverkit extract SAVER resource NAME -o FILE\n"
-    "       saverkit extract SAVER (preview|banner|exitBanner|logo|backImage|flashModule) -o FILE\n";
+    "       saverkit extract SAVER (preview|banner|exitBanner|logo|backImage|flashModule) -o FILE\n"
+    "       saverkit render SAVER --item N --size WxH --seed S -o FRAME.png\n";
 
 int usage(QTextStream& err) {
   err << kUsage;
@@ -140,6 +142,14 @@ int extract(QStringList arguments, QTextStream& err) {
   return 0;
 }
 
+int render(const QStringList& arguments, QTextStream& err) {
+  const auto request = parseRenderArguments(arguments);
+  if (!request) return usage(err);
+  QString error;
+  if (!runRender(*request, &error)) return failure(err, error);
+  return 0;
+}
+
 }  // namespace
 
 int runSaverkit(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -149,6 +159,7 @@ int runSaverkit(const QStringList& arguments, QTextStream& out, QTextStream& err
   if (command == "pack") return pack(rest, err);
   if (command == "inspect") return inspect(rest, out, err);
   if (command == "extract") return extract(rest, err);
+  if (command == "render") return render(rest, err);
   if (command == "--help" || command == "-h" || command == "help") {
     out << kUsage;
     out.flush();

@@ -1,0 +1,169 @@
+#include "saverkit_commands.h"
+
+#include "../package/package_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+
+namespace {
+
+using package::PackageBuilder;
+
+struct Result {
+  int status;
+  QString out;
+  QString err;
+};
+
+Result run(const QStringList& arguments) {
+  QString out, err;
+  QTextStream outStream(&out), errStream(&err);
+  const int status = runSaverkit(arguments, outStream, errStream);
+  return {status, out, err};
+}
+
+QByteArray png(QSize size, QRgb colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+PackageBuilder::Item item(const QByteArray& bytes, const char* ext, int sizeMode) {
+  PackageBuilder::Item entry;
+  entry.record.Ext = ext;
+  entry.record.SizeMode = sizeMode;
+  entry.data.bytes = bytes;
+  entry.data.compress = true;
+  return entry;
+}
+
+class RenderCommandTest : public ::testing::Test {
+ protected:
+  RenderCommandTest() {
+    builder_.header.BackColor = 0x00204060;
+    builder_.header.BackColor2 = 0x00A0C0E0;
+    builder_.header.GradientStyle = 1;
+    builder_.items.push_back(item(png(QSize(40, 30), qRgb(255, 0, 0)), ".PNG", 3));  // random position
+    builder_.items.push_back(item(png(QSize(40, 30), qRgb(0, 255, 0)), ".PNG", 1));  // the whole screen
+    builder_.items.push_back(item("no picture in here", ".PNG", -1));
+    builder_.items.push_back(item(png(QSize(20, 20), qRgb(0, 0, 255)), ".PNG", 2));  // centred
+  }
+
+  QString saver() { return fixture_.write(QStringLiteral("show%1.scr").arg(++saved_), builder_); }
+
+  Result render(const QString& saver, int item, quint32 seed, const QString& output,
+                const QString& size = QStringLiteral("160x120")) {
+    return run({"render", saver, "--item", QString::number(item), "--size", size, "--seed", QString::number(seed),
+                "-o", fixture_.path(output)});
+  }
+
+  QByteArray read(const QString& name) const {
+    QFile file(fixture_.path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  PackageFixture fixture_;
+  PackageBuilder builder_;
+  int saved_ = 0;
+};
+
+TEST_F(RenderCommandTest, SameSeedGivesTheSameFrameAndPrintsNothing) {
+  builder_.header.RandomBackColors = true;
+  builder_.header.RandomGradient = true;
+  const QString path = saver();
+  for (const char* name : {"a.png", "b.png"}) {
+    const Result result = render(path, 0, 1234, name);
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_TRUE(result.err.isEmpty());
+  }
+  ASSERT_EQ(render(path, 0, 99, "c.png").status, 0);
+  const QByteArray first = read("a.png");
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_EQ(first, read("b.png"));
+  EXPECT_NE(first, read("c.png"));  // other colours, another place
+  EXPECT_EQ(QImage::fromData(first, "PNG").size(), QSize(160, 120));
+}
+
+TEST_F(RenderCommandTest, FrameShowsThePictureAndTheBlackDesktop) {
+  builder_.header.BackFromDesktop = true;
+  const QString path = saver();
+  ASSERT_EQ(render(path, 1, 5, "stretched.png").status, 0);
+  const QImage stretched = QImage::fromData(read("stretched.png"), "PNG");
+  ASSERT_EQ(stretched.size(), QSize(160, 120));
+  for (QPoint at : {QPoint(0, 0), QPoint(159, 119), QPoint(80, 60)}) {
+    EXPECT_EQ(stretched.pixel(at), qRgb(0, 255, 0));
+  }
+
+  ASSERT_EQ(render(path, 3, 5, "centred.png", "100x60").status, 0);
+  const QImage centred = QImage::fromData(read("centred.png"), "PNG");
+  ASSERT_EQ(centred.size(), QSize(100, 60));
+  EXPECT_EQ(centred.pixel(40, 20), qRgb(0, 0, 255));
+  EXPECT_EQ(centred.pixel(59, 39), qRgb(0, 0, 255));
+  EXPECT_EQ(centred.pixel(39, 20), qRgb(0, 0, 0));  // a render's desktop is black
+  EXPECT_EQ(centred.pixel(0, 0), qRgb(0, 0, 0));
+}
+
+TEST_F(RenderCommandTest, PackageBackgroundPictureIsDrawnUnderTheItem) {
+  builder_.backImage.bytes = png(QSize(8, 8), qRgb(255, 0, 255));
+  builder_.header.BackImageExt = ".PNG";
+  builder_.header.BackImagePlacement = 0;  // tiled over the whole background
+  ASSERT_EQ(render(saver(), 3, 5, "tiled.png", "100x60").status, 0);
+  const QImage frame = QImage::fromData(read("tiled.png"), "PNG");
+  ASSERT_EQ(frame.size(), QSize(100, 60));
+  EXPECT_EQ(frame.pixel(0, 0), qRgb(255, 0, 255));
+  EXPECT_EQ(frame.pixel(99, 59), qRgb(255, 0, 255));
+  EXPECT_EQ(frame.pixel(50, 30), qRgb(0, 0, 255));
+}
+
+TEST_F(RenderCommandTest, FailuresPrintOneLineAndWriteNothing) {
+  const QString good = saver();
+  const QString damaged = fixture_.writeFile("damaged.scr", QByteArray(4000, 'x'));
+  struct Case {
+    QString saver;
+    int item;
+  };
+  const std::vector<Case> cases = {{damaged, 0},
+                                   {fixture_.path("missing.scr"), 0},
+                                   {good, 4},
+                                   {good, -1},
+                                   {good, 2}};  // undecodable
+  for (const Case& c : cases) {
+    const Result result = render(c.saver, c.item, 1, "never.png");
+    EXPECT_EQ(result.status, 1) << c.item;
+    EXPECT_TRUE(result.err.startsWith("saverkit: ")) << result.err.toStdString();
+    EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_FALSE(QFile::exists(fixture_.path("never.png")));
+  }
+}
+
+TEST_F(RenderCommandTest, MalformedCommandLinesShowTheUsage) {
+  const QString path = saver();
+  const QString out = fixture_.path("x.png");
+  const std::vector<QStringList> lines = {
+      {"render", path, "--item", "0", "--size", "160x120", "-o", out},                    // no seed
+      {"render", path, "--item", "0", "--size", "160x120", "--seed", "1"},                 // no output
+      {"render", path, "--item", "zero", "--size", "160x120", "--seed", "1", "-o", out},
+      {"render", path, "--item", "0", "--size", "0x120", "--seed", "1", "-o", out},
+      {"render", path, "--item", "0", "--size", "160", "--seed", "1", "-o", out},
+      {"render", path, "--item", "0", "--size", "99999x10", "--seed", "1", "-o", out},
+      {"render", path, "--item", "0", "--size", "160x120", "--seed", "-1", "-o", out},
+      {"render", "--item", "0", "--size", "160x120", "--seed", "1", "-o", out},  // no saver
+  };
+  for (const QStringList& line : lines) {
+    const Result result = run(line);
+    EXPECT_EQ(result.status, 2) << line.join(' ').toStdString();
+    EXPECT_TRUE(result.err.contains("saverkit render")) << line.join(' ').toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(out));
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "render_command.h"
+
+#include "background_builder.h"
+#include "extraction.h"
+#include "frame_composer.h"
+#include "package_reader.h"
+#include "picture_decoder.h"
+#include "random.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include <memory>
+
+using namespace package;
+using namespace slideshow;
+
+namespace {
+
+// Drawing text needs a QGuiApplication; a render needs no display, so the
+// platform defaults to "offscreen". A process that already has an
+// application keeps it.
+class GuiApplicationScope {
+ public:
+  GuiApplicationScope() {
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+  }
+
+ private:
+  int argc_ = 1;
+  char name_[9] = "saverkit";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QGuiApplication> app_;
+};
+
+bool takeOption(QStringList& arguments, const QStringList& names, QString& value) {
+  for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+    if (names.contains(arguments[i])) {
+      value = arguments[i + 1];
+      arguments.remove(i, 2);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<QSize> parseSize(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char('x'));
+  if (parts.size() != 2) return std::nullopt;
+  bool widthOk = false, heightOk = false;
+  const int width = parts[0].toInt(&widthOk);
+  const int height = parts[1].toInt(&heightOk);
+  if (!widthOk || !heightOk || width < 1 || height < 1 || width > kMaxRenderSide || height > kMaxRenderSide) {
+    return std::nullopt;
+  }
+  return QSize(width, height);
+}
+
+std::nullopt_t fail(QString* error, const QString& reason) {
+  if (error) *error = reason;
+  return std::nullopt;
+}
+
+// The package's background picture at full size; none when it has none or
+// when it cannot be read or decoded (the gradient then shows alone).
+QImage backgroundPicture(const SaverPackage& package, QRgb colour1) {
+  if (package.header.BackImageSize <= 0) return {};
+  const auto bytes = readBlock(package, package.backImageBlock());
+  if (!bytes) return {};
+  const auto decoded = decodePicture(*bytes, package.header.BackImageExt, QSize(), colour1);
+  return decoded ? decoded->image : QImage();
+}
+
+// BackFromDesktop copies the desktop; a render has none and takes black.
+QImage blackDesktop(int /*screen*/, QSize size) {
+  QImage desktop(size, QImage::Format_RGB32);
+  desktop.fill(Qt::black);
+  return desktop;
+}
+
+}  // namespace
+
+std::optional<RenderRequest> parseRenderArguments(QStringList arguments) {
+  QString item, size, seed, output;
+  if (!takeOption(arguments, {"--item"}, item) || !takeOption(arguments, {"--size"}, size) ||
+      !takeOption(arguments, {"--seed"}, seed) || !takeOption(arguments, {"-o", "--output"}, output) ||
+      arguments.size() != 1) {
+    return std::nullopt;
+  }
+  RenderRequest request;
+  request.saver = arguments[0];
+  request.output = output;
+  bool itemOk = false, seedOk = false;
+  request.item = item.toInt(&itemOk);
+  request.seed = seed.toUInt(&seedOk);
+  const auto screen = parseSize(size);
+  if (!itemOk || !seedOk || !screen) return std::nullopt;
+  request.size = *screen;
+  return request;
+}
+
+std::optional<QImage> renderFrame(const RenderRequest& request, QString* error) {
+  GuiApplicationScope application;
+  QString reason;
+  const auto package = PackageReader::read(request.saver, ReadScope::Everything, &reason);
+  if (!package) return fail(error, QStringLiteral("%1: %2").arg(request.saver, reason));
+  if (request.item < 0 || request.item >= int(package->items.size())) {
+    return fail(error, QStringLiteral("%1: there is no item %2").arg(request.saver).arg(request.item));
+  }
+
+  const BackgroundSettings settings = backgroundSettingsFromHeader(package->header);
+  BackgroundBuilder backgrounds(settings, backgroundPicture(*package, settings.colour1));
+  platform::Random random(request.seed);
+  std::vector<QImage> screens = backgrounds.build({request.size}, random, blackDesktop);
+  // The show renews the backgrounds before every item when the package asks.
+  backgrounds.renew(screens, random);
+  if (screens.empty()) return fail(error, QStringLiteral("%1: no background was built").arg(request.saver));
+
+  const CompositionSettings composition{package->header.DefaultStretch, backgrounds.windowColour(),
+                                        package->header.SlideZoomTilt};
+  FrameComposer composer(*package, composition);
+  auto frame = composer.compose(request.item, request.size, screens[0], random, &reason);
+  if (!frame) return fail(error, QStringLiteral("%1: %2").arg(request.saver, reason));
+  return std::move(frame->screencopy);
+}
+
+bool runRender(const RenderRequest& request, QString* error) {
+  const auto frame = renderFrame(request, error);
+  if (!frame) return false;
+  QSaveFile file(request.output);
+  if (!file.open(QIODevice::WriteOnly) || !frame->save(&file, "PNG") || !file.commit()) {
+    if (error) *error = QStringLiteral("cannot write %1: %2").arg(request.output, file.errorString());
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+// `saverkit render SAVER --item N --size WxH --seed S -o frame.png`: the
+// frame the runtime composes for one item on one screen, without a display.
+// The package's own defaults are the settings (the user's settings are not
+// read) and every random choice comes from a generator seeded with S, so a
+// render is the same on every run.
+struct RenderRequest {
+  QString saver;
+  int item = 0;
+  QSize size;
+  uint32_t seed = 0;
+  QString output;
+};
+
+inline constexpr int kMaxRenderSide = 16384;
+
+// nullopt when the command line is malformed (a missing option, a size that
+// is not WxH within 1…kMaxRenderSide, a seed outside 0…2^32 − 1).
+std::optional<RenderRequest> parseRenderArguments(QStringList arguments);
+
+// The composed frame, or nullopt with a one-line reason: a damaged package,
+// an item out of range, an item that cannot be read or decoded.
+std::optional<QImage> renderFrame(const RenderRequest& request, QString* error);
+
+// renderFrame written to request.output as PNG.
+bool runRender(const RenderRequest& request, QString* error);
