@@ -1,6 +1,7 @@
 #include "jpeg_decoder.h"
 
 #include "exif_orientation.h"
+#include "picture_budget.h"
 #include "picture_buffer_pool.h"
 
 #include <QBuffer>
@@ -59,7 +60,7 @@ std::optional<QImage> decodeCmyk(const QByteArray& bytes, QSize scaled) {
   QImageReader reader(&buffer, "jpeg");
   reader.setAutoTransform(false);
   reader.setScaledSize(scaled);
-  reader.setAllocationLimit(int(qint64(scaled.width()) * scaled.height() * 8 / (1024 * 1024) + 1));
+  limitImageReaderAllocations();
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
   return image.convertToFormat(QImage::Format_RGB32);

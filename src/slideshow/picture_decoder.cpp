@@ -12,9 +12,6 @@
 namespace slideshow {
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
-// Qt may hold 16-bit pictures at 8 bytes a pixel before converting them.
-constexpr qint64 kMaxBytesPerPixel = 8;
 
 // A QImageReader over bytes in memory, limited to what the budget allows.
 class MemoryImageReader {
@@ -24,18 +21,14 @@ class MemoryImageReader {
     reader_.setDevice(&buffer_);
     if (!format.isEmpty()) reader_.setFormat(format);
     reader_.setAutoTransform(false);
-    limitTo(kMaxPicturePixels);
+    limitImageReaderAllocations();
   }
   QImageReader* operator->() { return &reader_; }
-
-  // Qt refuses to allocate more than this for one picture.
-  void limitTo(qint64 pixels) { reader_.setAllocationLimit(int(pixels * kMaxBytesPerPixel / kMiB + 1)); }
 
   // The size from the header, when it is within the budget.
   std::optional<QSize> size() {
     const QSize size = reader_.size();
     if (!withinPictureBudget(size)) return std::nullopt;
-    limitTo(qint64(size.width()) * size.height());
     return size;
   }
 
@@ -105,7 +98,6 @@ std::optional<DecodedPicture> decodePngPicture(const QByteArray& bytes) {
   if (!info || !withinPictureBudget(info->size)) return std::nullopt;
   const bool keyed = hasTransparentColor(*info);
   MemoryImageReader reader(keyed ? withoutTransparencyChunk(bytes, *info) : bytes, "png");
-  reader.limitTo(qint64(info->size.width()) * info->size.height());
   auto image = reader.read();
   if (!image || image->size() != info->size) return std::nullopt;
   if (keyed) {

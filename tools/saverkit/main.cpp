@@ -1,14 +1,17 @@
 #include "saverkit_commands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Rendering draws text and pictures without a display: the offscreen
+  // platform serves unless the caller chose another.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
-  QStringList arguments = QCoreApplication::arguments();
+  QStringList arguments = QGuiApplication::arguments();
   arguments.removeFirst();
   return runSaverkit(arguments, out, err);
 }
