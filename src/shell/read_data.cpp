@@ -11,23 +11,13 @@ namespace {
 
 using package::ReadScope;
 
-// The show data of the running modes that are decided at start-up: the
-// window colour and the random choices the package asks for.
+// The show data of the running modes that are decided at start-up. The
+// random background colours and gradient are drawn by the background
+// builder when it builds the backgrounds, so the runtime and an offline
+// render make the same draws in the same order.
 void prepareShowData(const ReadDataEnvironment& environment, SaverData& data) {
-  package::PackageHeader& header = data.package.header;
   platform::Random* random = environment.random;
-  data.windowColor = header.BackColor;
-  if (header.RandomBackColors && random != nullptr) {
-    const auto randomColor = [random] {
-      return int32_t(random->between(0, 255)) | int32_t(random->between(0, 255)) << 8 |
-             int32_t(random->between(0, 255)) << 16;
-    };
-    data.windowColor = randomColor();
-    header.BackColor = data.windowColor;
-    header.BackColor2 = randomColor();
-  }
-  if (header.RandomGradient && random != nullptr) header.GradientStyle = random->between(1, 8);
-
+  data.windowColor = data.package.header.BackColor;
   data.currentItem = 0;
 
   // One random track: track r takes the place of track 0 and is the only one.

@@ -4,6 +4,11 @@
 #include "cursor_visibility.h"
 #include "damaged_package.h"
 #include "debug_log.h"
+#include "desktop_grab.h"
+#include "extraction.h"
+#include "hardware_canvas.h"
+#include "picture_decoder.h"
+#include "screen_window.h"
 #include "picture_widget.h"
 #include "preview_embedding.h"
 #include "settings_store.h"
@@ -17,6 +22,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -137,30 +143,127 @@ void TSSWindow::LoadPreviewImage() {
 }
 
 bool TSSWindow::startShow() {
+  // Until the first frame is painted the saver shows the desktop as it was.
+  QRect primary(0, 0, 640, 480);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) primary = screen->geometry();
+  desktopCopies_.push_back(copyDesktop(primary));
+  surfaces_.createFirstScreen(QRect(QPoint(0, 0), primary.size()), desktopCopies_.front(),
+                              std::make_unique<slideshow::NullHardwareCanvas>(), 0);
   random_.seed(static_cast<uint32_t>(platform::systemClock().nowMs()));
   if (!ReadData(false)) return false;
   if (presentationRefused(IsPresentation, data_.package.header)) {
     terminate(0);
     return false;
   }
-  const QColor windowColor = slideshow::colorFromColorRef(data_.windowColor);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, windowColor);
-  setPalette(palette);
-  setAutoFillBackground(true);
-  picture_->setPicture(firstPicture(data_.package), PictureWidget::Placement::Fit, windowColor);
-  picture_->show();
-
-  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+  picture_->hide();
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setGeometry(primary);
   showFullScreen();
+  createFurtherScreens();
+  prepareBackgrounds();
+  showFirstItem();
   raise();
   activateWindow();
   setFocus();
   showRunning_ = true;
   platform::DebugLog(QStringLiteral("Show started: %1 item(s), %2 screen(s)")
                          .arg(data_.package.items.size())
-                         .arg(data_.screenCount));
+                         .arg(surfaces_.screenCount()));
   return true;
+}
+
+void TSSWindow::createFurtherScreens() {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  for (int i = 1; i < data_.screenCount && i < static_cast<int>(screens.size()); ++i) {
+    const QRect geometry = screens[i]->geometry();
+    desktopCopies_.push_back(copyDesktop(geometry));
+    const int index = surfaces_.screenCount();
+    auto window = std::make_unique<ScreenWindow>(geometry, [this, index] {
+      return surfaces_.screen(index).BufferMain;
+    });
+    window->show();
+    surfaces_.addScreen(geometry, std::make_unique<slideshow::NullHardwareCanvas>(), 0);
+    screenWindows_.push_back(std::move(window));
+  }
+}
+
+QImage TSSWindow::desktopAtStart(int screen, QSize) const {
+  return screen >= 0 && screen < static_cast<int>(desktopCopies_.size()) ? desktopCopies_[static_cast<size_t>(screen)]
+                                                                          : QImage();
+}
+
+// The backgrounds of every screen, with the package's background picture;
+// the random colours drawn there become the effective ones.
+void TSSWindow::prepareBackgrounds() {
+  package::PackageHeader& header = data_.package.header;
+  QImage backgroundPicture;
+  if (header.BackImagePackedSize != 0) {
+    if (const auto bytes = package::readBlock(data_.package, data_.package.backImageBlock())) {
+      if (const auto decoded = slideshow::decodePicture(*bytes, header.BackImageExt, QSize(), 0)) {
+        backgroundPicture = decoded->image;
+      }
+    }
+  }
+  backgrounds_ = std::make_unique<slideshow::BackgroundBuilder>(slideshow::backgroundSettingsFromHeader(header),
+                                                                backgroundPicture);
+  const auto desktop = [this](int screen, QSize size) { return desktopAtStart(screen, size); };
+  slideshow::SlideLoader::buildBackgrounds(surfaces_, *backgrounds_, random_, desktop);
+  surfaces_.bgimg = backgroundPicture;
+  const slideshow::BackgroundSettings& effective = backgrounds_->effective();
+  header.BackColor = slideshow::colorRefFromColor(QColor::fromRgb(effective.colour1));
+  header.BackColor2 = slideshow::colorRefFromColor(QColor::fromRgb(effective.colour2));
+  header.GradientStyle = effective.gradientNumber;
+  data_.windowColor = header.BackColor;
+
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, slideshow::colorFromColorRef(data_.windowColor));
+  setPalette(palette);
+
+  slideshow::CompositionSettings composition;
+  composition.stretch = header.DefaultStretch;
+  composition.colour1 = backgrounds_->windowColour();
+  composition.slideZoomTilt = header.SlideZoomTilt;
+  loader_ = std::make_unique<slideshow::SlideLoader>(data_.package, surfaces_, *backgrounds_, composition, random_,
+                                                     platform::systemClock(),
+                                                     [](const QString& line) { platform::DebugLog(line); });
+}
+
+// The first frame appears at once, without a transition.
+void TSSWindow::showFirstItem() {
+  if (data_.package.items.empty()) return;  // only the desktop copy taken at start
+  const int first = 0;
+  const bool desktopStart = data_.package.header.DefaultDesktopStart;
+  const auto desktop = [this](int screen, QSize size) { return desktopAtStart(screen, size); };
+  const slideshow::SlideLoader::Result result = loader_->LoadImage(first, desktopStart, desktop);
+  if (result.composed) {
+    for (int i = 0; i < surfaces_.screenCount(); ++i) {
+      if (result.desktop || i == result.screen) {
+        surfaces_.screen(i).lastFrame = surfaces_.screen(i).BufferMain;
+        repaintScreen(i);
+      }
+    }
+  }
+  ShowNextDirectly = false;
+}
+
+void TSSWindow::repaintScreen(int index) {
+  if (index == 0) {
+    update();
+  } else if (index - 1 < static_cast<int>(screenWindows_.size())) {
+    screenWindows_[static_cast<size_t>(index - 1)]->update();
+  }
+}
+
+void TSSWindow::paintEvent(QPaintEvent* event) {
+  if (surfaces_.screenCount() == 0) {
+    QWidget::paintEvent(event);
+    return;
+  }
+  const QImage frame =
+      paintState_.frameToPaint(surfaces_.screen(0).BufferMain, surfaces_.screen(0).lastFrame, nullptr);
+  if (frame.isNull()) return;
+  QPainter painter(this);
+  painter.drawImage(0, 0, frame);
 }
 
 bool TSSWindow::ReadData(bool bannerOption) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "background_builder.h"
 #include "cursor_switch.h"
+#include "display_surfaces.h"
+#include "screen_paint_state.h"
+#include "slide_loader.h"
 #include "native_window_watch.h"
 #include "random.h"
 #include "read_data.h"
@@ -10,10 +14,12 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace shell {
 
 class PictureWidget;
+class ScreenWindow;
 
 // The program's one main window. It wires the components together for the
 // run mode chosen at start-up; the rules themselves live in the shell core.
@@ -35,6 +41,7 @@ class TSSWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void applyFullScreenTreatment();
@@ -43,6 +50,11 @@ class TSSWindow : public QWidget {
   bool ScreenSaverConfigBoxActive();
   void LoadPreviewImage();
   bool startShow();
+  void createFurtherScreens();
+  void prepareBackgrounds();
+  void showFirstItem();
+  void repaintScreen(int index);
+  QImage desktopAtStart(int screen, QSize size) const;
   bool ReadData(bool bannerOption);
   void terminate(int exitCode);
 
@@ -60,6 +72,15 @@ class TSSWindow : public QWidget {
   int exitCode_ = 0;
   bool showRunning_ = false;
   std::unique_ptr<platform::NativeWindowWatch> previewWatch_;  // ends the preview with its host
+
+  // The show's surfaces and the components that fill them.
+  slideshow::DisplaySurfaces surfaces_;
+  std::vector<QImage> desktopCopies_;  // per screen, as the desktop looked at start
+  std::unique_ptr<slideshow::BackgroundBuilder> backgrounds_;
+  std::unique_ptr<slideshow::SlideLoader> loader_;
+  slideshow::ScreenPaintState paintState_;
+  std::vector<std::unique_ptr<ScreenWindow>> screenWindows_;  // screens 1 and up
+  bool ShowNextDirectly = true;
 };
 
 }  // namespace shell

@@ -101,10 +101,10 @@ export SAVER_DEBUG_LOG="$WORK/trace.log"
 # ---- fixtures ----------------------------------------------------------------
 "$HELPER" picture "$WORK/red.png" 200 100 '#ff0000' || { echo "Bail out! no picture"; exit 1; }
 "$HELPER" picture "$WORK/green.bmp" 64 48 '#00ff00' || { echo "Bail out! no preview"; exit 1; }
-# BackColor 0x00FF0000 is blue (0x00BBGGRR).
+# BackColor and BackColor2 0x00FF0000 are blue (0x00BBGGRR): a one-colour gradient.
 make_package() {  # make_package OUT ALLOW_STAND_ALONE
   cat >"$WORK/manifest.json" <<JSON
-{"header": {"BackColor": 16711680, "DefaultSeconds": 5, "AllowStandAlone": $2},
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 5, "AllowStandAlone": $2},
  "texts": {"0": "Holiday"},
  "items": [{"file": "red.png", "compress": true}],
  "preview": "green.bmp"}

@@ -182,24 +182,6 @@ TEST_F(ReadDataTest, PresentationOverridesTheExitSettingsForTheRun) {
   EXPECT_TRUE(store_.writes().empty()) << "the override is for this run only";
 }
 
-TEST_F(ReadDataTest, RandomBackgroundColoursComeFromTheInjectedGenerator) {
-  builder_.header.RandomBackColors = true;
-  builder_.header.RandomGradient = true;
-  ASSERT_TRUE(read(false));
-  const shell::SaverData first = data_;
-  EXPECT_EQ(first.windowColor, first.package.header.BackColor);
-  EXPECT_EQ(first.windowColor & ~0xFFFFFF, 0);
-  EXPECT_EQ(first.package.header.BackColor2 & ~0xFFFFFF, 0);
-  EXPECT_GE(first.package.header.GradientStyle, 1);
-  EXPECT_LE(first.package.header.GradientStyle, 8);
-
-  random_.seed(77);
-  ASSERT_TRUE(read(false));
-  EXPECT_EQ(data_.windowColor, first.windowColor) << "the same seed gives the same colours";
-  EXPECT_EQ(data_.package.header.BackColor2, first.package.header.BackColor2);
-  EXPECT_EQ(data_.package.header.GradientStyle, first.package.header.GradientStyle);
-}
-
 TEST_F(ReadDataTest, PlayOneRandomKeepsOneTrackInPlaceOfTheFirst) {
   for (const char* ext : {".mp3", ".wav", ".wma"}) builder_.music.push_back(item(QByteArray("track ") + ext, ext, false));
   store_.setValue(kKey, QStringLiteral("PlayOneRandom"), SettingsValue::fromInteger(1));

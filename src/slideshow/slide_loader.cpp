@@ -1,0 +1,94 @@
+#include "slide_loader.h"
+
+#include <QSet>
+
+namespace slideshow {
+
+SlideLoader::SlideLoader(const package::SaverPackage& package, DisplaySurfaces& surfaces,
+                         BackgroundBuilder& backgrounds, CompositionSettings settings, platform::Random& random,
+                         const platform::Clock& clock, Log log)
+    : package_(package),
+      surfaces_(surfaces),
+      backgrounds_(backgrounds),
+      composer_(package, settings),
+      random_(random),
+      clock_(clock),
+      log_(std::move(log)) {}
+
+bool SlideLoader::isMovieItem(const QByteArray& ext) {
+  static const QSet<QByteArray> kMovies = {".SWF", ".FLA", ".ASF", ".WMV", ".AVI", ".MPEG", ".MPG"};
+  return kMovies.contains(ext.toUpper());
+}
+
+void SlideLoader::mark(const char* text) {
+  const int64_t now = clock_.nowMs();
+  if (log_) log_(QString::fromLatin1(text) + QString::number(now - lastMark_));
+  lastMark_ = now;
+}
+
+void SlideLoader::buildBackgrounds(DisplaySurfaces& surfaces, BackgroundBuilder& backgrounds,
+                                   platform::Random& random, const DesktopCopy& desktop) {
+  std::vector<QSize> sizes;
+  for (int i = 0; i < surfaces.screenCount(); ++i) sizes.push_back(surfaces.screen(i).geometry.size());
+  std::vector<QImage> built = backgrounds.build(sizes, random, desktop);
+  for (int i = 0; i < surfaces.screenCount() && i < static_cast<int>(built.size()); ++i) {
+    surfaces.screen(i).backg = std::move(built[static_cast<size_t>(i)]);
+  }
+}
+
+SlideLoader::Result SlideLoader::LoadImage(int index, bool desktopStart, const DesktopCopy& desktop) {
+  Result result;
+  lastMark_ = clock_.nowMs();
+  if (backgrounds_.effective().rebuildEachItem && !backgrounds_.effective().fromDesktop) {
+    mark("Time taken before background: ");
+    std::vector<QImage> backgrounds;
+    for (int i = 0; i < surfaces_.screenCount(); ++i) backgrounds.push_back(surfaces_.screen(i).backg);
+    backgrounds_.renew(backgrounds, random_);
+    for (int i = 0; i < surfaces_.screenCount(); ++i) {
+      surfaces_.screen(i).backg = std::move(backgrounds[static_cast<size_t>(i)]);
+    }
+    mark("Time taken after background: ");
+  }
+
+  if (desktopStart) {
+    for (int i = 0; i < surfaces_.screenCount(); ++i) {
+      DisplaySurfaces::Screen& screen = surfaces_.screen(i);
+      const QImage copy = desktop ? desktop(i, screen.geometry.size()) : QImage();
+      if (!copy.isNull()) screen.BufferMain = copy.convertToFormat(QImage::Format_RGB32);
+    }
+    result.desktop = true;
+    result.composed = true;
+    return result;
+  }
+  if (index < 0 || index >= static_cast<int>(package_.items.size())) {
+    result.skipped = true;
+    return result;
+  }
+  if (isMovieItem(package_.items[static_cast<size_t>(index)].Ext)) {
+    result.skipped = true;  // played by the movie players once they exist
+    return result;
+  }
+
+  const int screenIndex = surfaces_.takeNextScreen();
+  DisplaySurfaces::Screen& screen = surfaces_.screen(screenIndex);
+  surfaces_.gifbackg = screen.backg;
+  mark("Time taken to set gifbg: ");
+  QString error;
+  std::optional<ComposedFrame> frame =
+      composer_.compose(index, screen.geometry.size(), screen.backg, random_, &error);
+  if (!frame) {
+    if (log_) log_(QStringLiteral("Item %1 not shown: %2").arg(index).arg(error));
+    return result;
+  }
+  mark("Time taken to init ImageFrame: ");
+  surfaces_.MemImage = frame->picture;
+  surfaces_.ImageFrame = frame->imageFrame;
+  screen.BufferMain = frame->screencopy;
+  lastComposed_ = std::move(*frame);
+  mark("Time taken to end LoadImage: ");
+  result.composed = true;
+  result.screen = screenIndex;
+  return result;
+}
+
+}  // namespace slideshow

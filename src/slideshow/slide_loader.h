@@ -1,0 +1,67 @@
+#pragma once
+
+#include "background_builder.h"
+#include "clock.h"
+#include "display_surfaces.h"
+#include "frame_composer.h"
+#include "random.h"
+#include "saver_package.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+namespace slideshow {
+
+// LoadImage: turns one item into the next frame of one screen. It renews the
+// backgrounds when the package asks for it, composes the item on the screen
+// whose turn it is and stores the result in that screen's buffer; showing it
+// (at once, or through a transition) is the caller's. Each step is timed on
+// the injected clock and traced.
+class SlideLoader {
+ public:
+  using Log = std::function<void(const QString&)>;
+  // The desktop as it looked when the saver started, per screen.
+  using DesktopCopy = std::function<QImage(int screen, QSize size)>;
+
+  struct Result {
+    bool composed = false;  // a new frame waits in `screen`'s buffer
+    int screen = 0;
+    bool desktop = false;   // the frame is the desktop copy (desktop start)
+    bool skipped = false;   // a Flash or video item, or no item: nothing to show here
+  };
+
+  SlideLoader(const package::SaverPackage& package, DisplaySurfaces& surfaces, BackgroundBuilder& backgrounds,
+              CompositionSettings settings, platform::Random& random, const platform::Clock& clock, Log log);
+
+  FrameComposer& composer() { return composer_; }
+  const ComposedFrame& lastComposed() const { return lastComposed_; }
+
+  // `index` −1 means no item. With `desktopStart` the frame is the desktop
+  // copy and no picture is composed.
+  Result LoadImage(int index, bool desktopStart, const DesktopCopy& desktop);
+
+  // The backgrounds of the screens (`backg`), built once at start-up; the
+  // random colours and gradient the package asks for are drawn here.
+  static void buildBackgrounds(DisplaySurfaces& surfaces, BackgroundBuilder& backgrounds, platform::Random& random,
+                               const DesktopCopy& desktop);
+
+  // Flash and video items are played by their own players, not decoded here.
+  static bool isMovieItem(const QByteArray& ext);
+
+ private:
+  void mark(const char* text);
+
+  const package::SaverPackage& package_;
+  DisplaySurfaces& surfaces_;
+  BackgroundBuilder& backgrounds_;
+  FrameComposer composer_;
+  platform::Random& random_;
+  const platform::Clock& clock_;
+  Log log_;
+  int64_t lastMark_ = 0;
+  ComposedFrame lastComposed_;
+};
+
+}  // namespace slideshow
