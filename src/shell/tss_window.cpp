@@ -228,23 +228,45 @@ void TSSWindow::prepareBackgrounds() {
                                                      [](const QString& line) { platform::DebugLog(line); });
 }
 
-// The first frame appears at once, without a transition.
+// The first item of the show; its frame appears at once.
 void TSSWindow::showFirstItem() {
   if (data_.package.items.empty()) return;  // only the desktop copy taken at start
   const int first = 0;
   const bool desktopStart = data_.package.header.DefaultDesktopStart;
   const auto desktop = [this](int screen, QSize size) { return desktopAtStart(screen, size); };
-  const slideshow::SlideLoader::Result result = loader_->LoadImage(first, desktopStart, desktop);
+  presentLoadedFrame(loader_->LoadImage(first, desktopStart, desktop));
+}
+
+// The end of LoadImage: the first frame is shown directly, every later one
+// through a transition.
+void TSSWindow::presentLoadedFrame(const slideshow::SlideLoader::Result& result) {
   if (result.composed) {
-    for (int i = 0; i < surfaces_.screenCount(); ++i) {
-      if (result.desktop || i == result.screen) {
-        surfaces_.screen(i).lastFrame = surfaces_.screen(i).BufferMain;
-        repaintScreen(i);
+    if (ShowNextDirectly) {
+      for (int i = 0; i < surfaces_.screenCount(); ++i) {
+        if (result.desktop || i == result.screen) {
+          surfaces_.screen(i).lastFrame = surfaces_.screen(i).BufferMain;
+          repaintScreen(i);
+        }
       }
+    } else {
+      StartTransition(result.screen);
     }
   }
   ShowNextDirectly = false;
 }
+
+// A hard cut until the transition worker exists: the new frame becomes the
+// screen's last frame at once and the completion handler runs.
+void TSSWindow::StartTransition(int screen) {
+  surfaces_.screen(screen).lastFrame = surfaces_.screen(screen).BufferMain;
+  paintState_.useBuffer();
+  repaintScreen(screen);
+  RestartTimer();
+}
+
+// The completion handler of a transition; the slide timer it restarts comes
+// with the sequencer.
+void TSSWindow::RestartTimer() {}
 
 void TSSWindow::repaintScreen(int index) {
   if (index == 0) {

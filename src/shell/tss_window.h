@@ -53,6 +53,9 @@ class TSSWindow : public QWidget {
   void createFurtherScreens();
   void prepareBackgrounds();
   void showFirstItem();
+  void presentLoadedFrame(const slideshow::SlideLoader::Result& result);
+  void StartTransition(int screen);
+  void RestartTimer();
   void repaintScreen(int index);
   QImage desktopAtStart(int screen, QSize size) const;
   bool ReadData(bool bannerOption);
