@@ -12,8 +12,4 @@ namespace shell {
 // when the picture does not decode: the preview then stays black.
 QImage loadPreviewPicture(const QString& saverPath);
 
-// The first item that decodes as a picture: package items from their (maybe
-// compressed) block, downloaded items from their own file. Null when none does.
-QImage firstPicture(const package::SaverPackage& package);
-
 }  // namespace shell
