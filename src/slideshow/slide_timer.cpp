@@ -30,10 +30,7 @@ void SlideTimer::TimerTimer() {
   started_ = true;
   setTimer(false);
   if (host_.transitionAbort()) {
-    if (!finishing_) {
-      finishing_ = true;
-      host_.FinishScreenSaver();
-    }
+    host_.FinishScreenSaver();
     return;
   }
   host_.stopPictureAnimation();
@@ -57,12 +54,9 @@ void SlideTimer::TimerTimer() {
 
 void SlideTimer::RestartTimer() {
   if (host_.transitionAbort()) {
-    if (!finishing_) {
-      finishing_ = true;
-      host_.FinishScreenSaver();
-      host_.debugLog(QStringLiteral("Displaying exit banner"));
-      host_.showExitBanner();
-    }
+    host_.FinishScreenSaver();
+    host_.debugLog(QStringLiteral("Displaying exit banner"));
+    host_.showExitBanner();
     return;
   }
   host_.notifySlideChanged();

@@ -114,7 +114,6 @@ class SlideTimer {
   bool started_ = false;  // SlideTimerStart_ has been set
   bool IsPlaying_ = true;
   bool IsSuspended_ = false;
-  bool finishing_ = false;
 };
 
 }  // namespace slideshow

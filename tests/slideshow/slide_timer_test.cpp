@@ -241,7 +241,7 @@ TEST(SlideTimer, ShowsWithoutChangesKeepTheTimerOff) {
   }
 }
 
-TEST(SlideTimer, TransitionAbortFinishesTheShowOnce) {
+TEST(SlideTimer, TransitionAbortFinishesTheShow) {
   // The timer fires while the show is ending.
   FakeShow fires(options(3));
   fires.timer_.startShow();
