@@ -1,0 +1,66 @@
+#pragma once
+
+#include "exit_decision.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class QEvent;
+
+namespace shell {
+
+// Exit detection over real input: an application-wide event filter that turns
+// the window system's mouse, key and activation events into InputNotices,
+// lets the ExitDecision judge them and hands every outcome to `onOutcome`.
+// It never consumes an event: each one still reaches its window.
+//
+// Each real input is seen once: mouse and key events count only where they
+// first arrive, at the window-system window (a QWindow); the copies Qt then
+// forwards and propagates to widgets are skipped.
+//
+// The application becoming active for the first time after install() is the
+// saver window appearing, not the user: it is not reported. Later gains and
+// every loss of activation are.
+class ExitEventFilter : public QObject {
+  Q_OBJECT
+ public:
+  using OutcomeHandler = std::function<void(const ExitOutcome&)>;
+
+  // `decision` must outlive the filter. `isSuspended` answers whether the
+  // password check is running. `onOutcome` gets every outcome, also the empty
+  // ones; its log line has already been written to DebugLog. It runs inside
+  // event delivery: it may hide or close windows and delete the filter, but
+  // must not delete the window receiving the event (use deleteLater).
+  ExitEventFilter(ExitDecision& decision, std::function<bool()> isSuspended, OutcomeHandler onOutcome,
+                  QObject* parent = nullptr);
+  ~ExitEventFilter() override;
+
+  // Start and stop watching the application's events (the start-up installs
+  // it once the package is read; hiding the window removes it). Both may be
+  // called more than once.
+  void install();
+  void remove();
+  bool installed() const { return installed_; }
+
+  // The notice for one event as the filter sees it, or nothing for events
+  // exit detection does not look at. Activation is handled by the instance.
+  static std::optional<InputNotice> inputNotice(const QObject* watched, const QEvent* event);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::optional<InputNotice> activationNotice(const QEvent* event);
+
+  ExitDecision& decision_;
+  std::function<bool()> isSuspended_;
+  OutcomeHandler onOutcome_;
+  bool installed_ = false;
+  bool active_ = false;       // the application's activation as last seen
+  bool seenActive_ = false;   // it has been active once since install()
+  bool delivering_ = false;   // an outcome is being handled: input arriving meanwhile is dropped
+};
+
+}  // namespace shell
