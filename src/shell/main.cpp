@@ -6,7 +6,14 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QString>
 #include <QStringList>
+
+namespace {
+
+void openExitLinkAtEnd(const QString&) {}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The screen-saver switches are read before Qt takes its own options out
@@ -28,6 +35,7 @@ int main(int argc, char** argv) {
   const QString executablePath = platform::ownExecutablePath();
   const shell::RunModeChoice choice = shell::chooseRunMode(executablePath, arguments);
   int exitCode = 0;
+  QString keptExitLink;
   {
     shell::TSSWindow window(choice, executablePath, cursorCounter);
     if (window.FormCreate()) {
@@ -35,7 +43,11 @@ int main(int argc, char** argv) {
     } else {
       exitCode = window.exitCode();
     }
+    keptExitLink = window.keptExitLink();
   }
+  // Program end: the exit link kept by the closing window opens in the web
+  // browser now; opening links comes with the link opener.
+  if (!keptExitLink.isEmpty()) openExitLinkAtEnd(keptExitLink);
   platform::cursorVisibility().setSwitch(nullptr);
   return exitCode;
 }

@@ -7,6 +7,9 @@
 #include "desktop_grab.h"
 #include "extraction.h"
 #include "hardware_canvas.h"
+#include "os_version.h"
+#include "password_check.h"
+#include "saver_temp_dir.h"
 #include "picture_decoder.h"
 #include "screen_window.h"
 #include "picture_widget.h"
@@ -15,9 +18,11 @@
 #include "qsettings_store.h"
 #include "show_pictures.h"
 #include "system_clock.h"
+#include "user_settings.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -26,11 +31,17 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <exception>
+
 namespace shell {
 namespace {
 
 constexpr QSize kConfigBoxSize{577, 409};
 constexpr int kExitAfterDamagedPackage = 1;
+constexpr int kDesignedSlideInterval = 5000;
+
+void trace(const QString& line) { platform::DebugLog(line); }
 
 }  // namespace
 
@@ -41,7 +52,13 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
       executablePath_(executablePath),
       cursorSwitch_(cursorSwitch),
       picture_(new PictureWidget(this)),
-      applicationTitle_(defaultApplicationTitle()) {
+      applicationTitle_(defaultApplicationTitle()),
+      Timer(new QTimer(this)),
+      finisher_(flags_, finisherHooks()),
+      closeSteps_(closeHooks()) {
+  Timer->setObjectName(QStringLiteral("Timer"));
+  Timer->setInterval(kDesignedSlideInterval);
+  connect(Timer, &QTimer::timeout, this, &TSSWindow::TimerTimer);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(picture_);
@@ -51,6 +68,7 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
 }
 
 TSSWindow::~TSSWindow() {
+  if (showRunning_ || closeSteps_.done()) FormDestroy();
   // Every mode gives one step back: the full-screen treatment took one.
   cursorSwitch_.showCursorStep();
 }
@@ -143,32 +161,93 @@ void TSSWindow::LoadPreviewImage() {
 }
 
 bool TSSWindow::startShow() {
-  // Until the first frame is painted the saver shows the desktop as it was.
-  QRect primary(0, 0, 640, 480);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) primary = screen->geometry();
-  desktopCopies_.push_back(copyDesktop(primary));
-  surfaces_.createFirstScreen(QRect(QPoint(0, 0), primary.size()), desktopCopies_.front(),
-                              std::make_unique<slideshow::NullHardwareCanvas>(), 0);
-  random_.seed(static_cast<uint32_t>(platform::systemClock().nowMs()));
-  if (!ReadData(false)) return false;
-  if (presentationRefused(IsPresentation, data_.package.header)) {
-    terminate(0);
-    return false;
-  }
-  picture_->hide();
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setGeometry(primary);
-  showFullScreen();
-  createFurtherScreens();
-  prepareBackgrounds();
-  showFirstItem();
-  raise();
-  activateWindow();
-  setFocus();
+  const bool started = StartUpSteps::run([this](StartUpStep step) { return runStartUpStep(step); });
+  if (!started) return false;
   showRunning_ = true;
-  platform::DebugLog(QStringLiteral("Show started: %1 item(s), %2 screen(s)")
-                         .arg(data_.package.items.size())
-                         .arg(surfaces_.screenCount()));
+  trace(QStringLiteral("Show started: %1 item(s), %2 screen(s)")
+            .arg(data_.package.items.size())
+            .arg(surfaces_.screenCount()));
+  return true;
+}
+
+// One step of the start-up; false ends it. Steps whose subsystems come later
+// (Flash, overlays, music, feeds, hot keys) have their place here already.
+bool TSSWindow::runStartUpStep(StartUpStep step) {
+  switch (step) {
+    case StartUpStep::SetShowNextDirectly:
+      ShowNextDirectly = true;
+      return true;
+    case StartUpStep::CreateFirstScreen: {
+      // Until the first frame is painted the saver shows the desktop as it was.
+      QRect primary(0, 0, 640, 480);
+      if (QScreen* screen = QGuiApplication::primaryScreen()) primary = screen->geometry();
+      desktopCopies_.push_back(copyDesktop(primary));
+      setGeometry(primary);
+      return true;
+    }
+    case StartUpStep::CopyDesktop:
+      surfaces_.createFirstScreen(QRect(QPoint(0, 0), geometry().size()), desktopCopies_.front(),
+                                  std::make_unique<slideshow::NullHardwareCanvas>(), 0);
+      return true;
+    case StartUpStep::SeedRandom:
+      random_.seed(static_cast<uint32_t>(platform::systemClock().nowMs()));
+      return true;
+    case StartUpStep::CreatePictureHolders:
+      return true;  // the holders are made with the screens and by the loader
+    case StartUpStep::ReadData:
+      return ReadData(false);
+    case StartUpStep::CheckStandAlone:
+      if (presentationRefused(IsPresentation, data_.package.header)) {
+        terminate(0);
+        return false;
+      }
+      hostExists_ = true;
+      desktopStart_ = data_.package.header.DefaultDesktopStart;
+      return true;
+    case StartUpStep::PrepareFlash:
+      return true;  // the Flash player comes with the movie items
+    case StartUpStep::InstallExitHook:
+      // The window appears; exit detection takes its reference point now.
+      picture_->hide();
+      setAttribute(Qt::WA_OpaquePaintEvent);
+      showFullScreen();
+      raise();
+      activateWindow();
+      setFocus();
+      return true;
+    case StartUpStep::CreateFurtherScreens:
+      createFurtherScreens();
+      prepareBackgrounds();  // every screen's background, now that all screens exist
+      return true;
+    case StartUpStep::CreateOverlays:
+    case StartUpStep::ClearLastFrames:
+    case StartUpStep::StartMusic:
+      return true;  // overlays and music come with their subsystems
+    case StartUpStep::ShowFirstItem:
+      showFirstItem();
+      return true;
+    case StartUpStep::StartSlideTimer: {
+      const int count = static_cast<int>(data_.package.items.size());
+      if (count == 0) return true;
+      StartSlideTimer();
+      Timer->setInterval(desktopStart_ ? 1 : slideInterval(lastItem_));
+      if (count == 1) {
+        // One picture stays; a lone Flash movie still needs its ticks.
+        const QByteArray ext = data_.package.items.front().Ext.toUpper();
+        if (!ext.endsWith("SWF") && !ext.endsWith("FLA")) Timer->stop();
+      }
+      if (IsPresentation && !IsPlaying) Timer->stop();
+      return true;
+    }
+    case StartUpStep::ClearDesktopStart:
+      desktopStart_ = false;
+      data_.package.header.DefaultDesktopStart = false;
+      return true;
+    case StartUpStep::StartUpdateFeed:
+    case StartUpStep::StartNewsReader:
+    case StartUpStep::RegisterHotKeys:
+      return true;  // the feeds and hot keys come with their subsystems
+  }
   return true;
 }
 
@@ -230,11 +309,20 @@ void TSSWindow::prepareBackgrounds() {
 
 // The first item of the show; its frame appears at once.
 void TSSWindow::showFirstItem() {
-  if (data_.package.items.empty()) return;  // only the desktop copy taken at start
-  const int first = 0;
-  const bool desktopStart = data_.package.header.DefaultDesktopStart;
+  next_ = -1;
+  const int count = static_cast<int>(data_.package.items.size());
+  if (data_.package.header.IntroItem && count > 0) {
+    next_ = 0;
+  } else {
+    ChooseNextCounter();
+  }
+  if (desktopStart_) ShowNextDirectly = true;
   const auto desktop = [this](int screen, QSize size) { return desktopAtStart(screen, size); };
-  presentLoadedFrame(loader_->LoadImage(first, desktopStart, desktop));
+  if (next_ >= 0) {
+    lastItem_ = next_;
+    presentLoadedFrame(loader_->LoadImage(next_, desktopStart_, desktop));
+  }
+  if (!desktopStart_) ChooseNextCounter();
 }
 
 // The end of LoadImage: the first frame is shown directly, every later one
@@ -263,10 +351,6 @@ void TSSWindow::StartTransition(int screen) {
   repaintScreen(screen);
   RestartTimer();
 }
-
-// The completion handler of a transition; the slide timer it restarts comes
-// with the sequencer.
-void TSSWindow::RestartTimer() {}
 
 void TSSWindow::repaintScreen(int index) {
   if (index == 0) {
@@ -321,7 +405,7 @@ void TSSWindow::terminate(int exitCode) {
 void TSSWindow::keyPressEvent(QKeyEvent* event) {
   // Until exit detection exists, Esc ends the show so it is never a trap.
   if (showRunning_ && event->key() == Qt::Key_Escape) {
-    close();
+    FinishScreenSaver(true);
     return;
   }
   QWidget::keyPressEvent(event);
@@ -329,18 +413,10 @@ void TSSWindow::keyPressEvent(QKeyEvent* event) {
 
 void TSSWindow::mousePressEvent(QMouseEvent* event) {
   if (showRunning_) {
-    close();
+    FinishScreenSaver(true);
     return;
   }
   QWidget::mousePressEvent(event);
-}
-
-void TSSWindow::closeEvent(QCloseEvent* event) {
-  if (showRunning_) {
-    showRunning_ = false;
-    platform::DebugLog(QStringLiteral("Show closed"));
-  }
-  event->accept();
 }
 
 }  // namespace shell

@@ -3,14 +3,19 @@
 #include "background_builder.h"
 #include "cursor_switch.h"
 #include "display_surfaces.h"
+#include "form_close_steps.h"
 #include "screen_paint_state.h"
 #include "slide_loader.h"
 #include "native_window_watch.h"
 #include "random.h"
 #include "read_data.h"
 #include "run_mode.h"
+#include "show_finisher.h"
+#include "show_flags.h"
+#include "start_up_steps.h"
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -36,6 +41,14 @@ class TSSWindow : public QWidget {
   bool FormCreate();
   int exitCode() const { return exitCode_; }
   const QString& applicationTitle() const { return applicationTitle_; }
+  // The exit link FormClose kept to be opened when the program has ended.
+  const QString& keptExitLink() const { return keptExitLink_; }
+
+  // The slide timer and the end of the show.
+  void StartSlideTimer();
+  void Suspend();
+  void Resume();
+  bool FinishScreenSaver(bool confirm);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -50,6 +63,15 @@ class TSSWindow : public QWidget {
   bool ScreenSaverConfigBoxActive();
   void LoadPreviewImage();
   bool startShow();
+  bool runStartUpStep(StartUpStep step);
+  void FormClose();
+  void FormDestroy();
+  void TimerTimer();
+  void ChooseNextCounter();
+  int slideInterval(int item) const;
+  void waitForTransitionWorker();
+  ShowFinisher::Hooks finisherHooks();
+  FormCloseSteps::Hooks closeHooks();
   void createFurtherScreens();
   void prepareBackgrounds();
   void showFirstItem();
@@ -74,6 +96,11 @@ class TSSWindow : public QWidget {
   bool terminateRequested_ = false;
   int exitCode_ = 0;
   bool showRunning_ = false;
+  bool IsSuspended = false;
+  bool IsPlaying = true;
+  bool hostExists_ = false;  // the full-screen treatment is in place until FormClose frees it
+  bool desktopStart_ = false;
+  QString keptExitLink_;
   std::unique_ptr<platform::NativeWindowWatch> previewWatch_;  // ends the preview with its host
 
   // The show's surfaces and the components that fill them.
@@ -84,6 +111,16 @@ class TSSWindow : public QWidget {
   slideshow::ScreenPaintState paintState_;
   std::vector<std::unique_ptr<ScreenWindow>> screenWindows_;  // screens 1 and up
   bool ShowNextDirectly = true;
+
+  // The show's course.
+  ShowFlags flags_;
+  QTimer* Timer;  // the slide timer
+  int64_t SlideTimerStart = 0;
+  int next_ = -1;
+  int current_ = -1;
+  int lastItem_ = -1;
+  ShowFinisher finisher_;
+  FormCloseSteps closeSteps_;
 };
 
 }  // namespace shell

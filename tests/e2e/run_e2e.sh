@@ -112,6 +112,19 @@ JSON
   "$SAVERKIT" pack "$WORK/manifest.json" --runtime "$SAVER" -o "$1" >"$WORK/pack.out" 2>&1 ||
     { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
 }
+# Two pictures that take turns every second.
+"$HELPER" picture "$WORK/yellow.png" 200 100 '#ffff00' || { echo "Bail out! no picture"; exit 1; }
+make_show_package() {  # make_show_package OUT ALLOW_STAND_ALONE
+  cat >"$WORK/show.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 1, "AllowStandAlone": $2},
+ "texts": {"0": "Slides"},
+ "items": [{"file": "red.png"}, {"file": "yellow.png"}]}
+JSON
+  "$SAVERKIT" pack "$WORK/show.json" --runtime "$SAVER" -o "$1" >"$WORK/pack.out" 2>&1 ||
+    { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+}
+make_show_package "$WORK/slides.scr" false
+make_show_package "$WORK/slides.exe" true
 make_package "$WORK/holiday.scr" false
 make_package "$WORK/holiday.exe" false
 make_package "$WORK/welcome.exe" true
@@ -180,7 +193,30 @@ test_full_screen_saver() {
   xdotool windowfocus --sync "$window" key Escape
   wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
   [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
-  trace_has "Show closed" || { fail "$name" "no trace of the end"; return; }
+  trace_has "Form Close" || { fail "$name" "no trace of the end"; return; }
+  pass "$name"
+}
+
+# The closing's trace lines, in the order they were written.
+CLOSE_LINES='FinishScreenSaver done|Form Close|Screensaver freed|Delete snd files|Extradata exitlink stuff|Freeing buffers|Freeing backg|Freeing gifbackg|Freeing bgimg|Freeing logo|Freeing MemImage|Form Destroy'
+close_trace() { grep -xE "$CLOSE_LINES" "$SAVER_DEBUG_LOG" | paste -sd '|'; }
+
+test_slide_timer() {
+  local name="the pictures change on the slide timer and closing writes its trace in order"
+  : >"$SAVER_DEBUG_LOG"
+  start slides "$WORK/slides.scr" /s
+  local pid=$LAST_PID
+  if ! wait_for 10 find_window "Slides"; then fail "$name" "no window named Slides"; kill "$pid"; return; fi
+  local window=$FOUND_WINDOW
+  wait_for 10 pixel_is 320 240 '#ff0000' || { fail "$name" "the first picture is not shown"; kill "$pid"; return; }
+  wait_for 5 pixel_is 320 240 '#ffff00' || { fail "$name" "the second picture never came"; kill "$pid"; return; }
+  wait_for 5 pixel_is 320 240 '#ff0000' || { fail "$name" "the show did not go round to the first picture"; kill "$pid"; return; }
+  xdotool windowfocus --sync "$window" key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
+  [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
+  local lines
+  lines=$(close_trace)
+  [ "$lines" = "$CLOSE_LINES" ] || { fail "$name" "closing trace: $lines"; return; }
   pass "$name"
 }
 
@@ -257,6 +293,7 @@ test_damaged_package /c Escape
 test_presentation_refused
 test_password_mode
 test_full_screen_saver
+test_slide_timer
 test_presentation_allowed
 test_preview "$WORK/holiday.scr" '#00ff00' "package with a preview picture"
 test_preview "$WORK/plain.scr" '#000000' "no package: black, no message"
