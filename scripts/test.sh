@@ -33,8 +33,11 @@ if build_preset debug-asan; then
   if [[ -n $summary ]]; then
     total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
     bad=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$summary")
-    passed=$((passed + total - bad))
+    # Skipped tests ("The following tests did not run") count as neither.
+    skipped=$(grep -cE '^\s+[0-9]+ - .* \((Skipped|Disabled)\)$' "$log")
+    passed=$((passed + total - bad - skipped))
     failed=$((failed + bad))
+    [[ $skipped -eq 0 ]] || say "$skipped test(s) skipped"
   elif grep -q 'No tests were found' "$log"; then
     warn "ctest found no tests"
   elif [[ $ctest_status -ne 0 ]]; then
