@@ -32,8 +32,8 @@ build=$(preset_dir release)
 demo=$build/demo
 make_samples=$(find_program_in "$build/tools/samples" make_samples)
 screenshot=$(find_program_in "$build/tools/screenshot" screenshot)
-saverkit=$(find_program_in "$build" saverkit)
-runtime=$(find_program_in "$build" saver)
+saverkit=$(find_program_in "$build/tools/saverkit" saverkit)
+runtime=$(find_program_in "$build/src/shell" saver)
 for program in make_samples screenshot saverkit runtime; do
   [[ -n ${!program} ]] || die "the '$program' program was not built"
 done
