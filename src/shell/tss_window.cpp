@@ -17,6 +17,7 @@
 #include "settings_store.h"
 #include "qsettings_store.h"
 #include "show_pictures.h"
+#include "slide_timing.h"
 #include "system_clock.h"
 #include "user_settings.h"
 
@@ -25,7 +26,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -39,7 +39,6 @@ namespace {
 
 constexpr QSize kConfigBoxSize{577, 409};
 constexpr int kExitAfterDamagedPackage = 1;
-constexpr int kDesignedSlideInterval = 5000;
 
 void trace(const QString& line) { platform::DebugLog(line); }
 
@@ -57,7 +56,7 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
       finisher_(flags_, finisherHooks()),
       closeSteps_(closeHooks()) {
   Timer->setObjectName(QStringLiteral("Timer"));
-  Timer->setInterval(kDesignedSlideInterval);
+  Timer->setInterval(slideshow::kInitialSlideIntervalMs);
   connect(Timer, &QTimer::timeout, this, &TSSWindow::TimerTimer);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -214,6 +213,7 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
       raise();
       activateWindow();
       setFocus();
+      createPresentationControls();
       return true;
     case StartUpStep::CreateFurtherScreens:
       createFurtherScreens();
@@ -224,21 +224,14 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
     case StartUpStep::StartMusic:
       return true;  // overlays and music come with their subsystems
     case StartUpStep::ShowFirstItem:
-      showFirstItem();
+      // The first item and the first slide timer (the next step) are one
+      // piece of the show's course.
+      createShowCourse();
+      if (desktopStart_) ShowNextDirectly = true;
+      slideTimer_->startShow();
       return true;
-    case StartUpStep::StartSlideTimer: {
-      const int count = static_cast<int>(data_.package.items.size());
-      if (count == 0) return true;
-      StartSlideTimer();
-      Timer->setInterval(desktopStart_ ? 1 : slideInterval(lastItem_));
-      if (count == 1) {
-        // One picture stays; a lone Flash movie still needs its ticks.
-        const QByteArray ext = data_.package.items.front().Ext.toUpper();
-        if (!ext.endsWith("SWF") && !ext.endsWith("FLA")) Timer->stop();
-      }
-      if (IsPresentation && !IsPlaying) Timer->stop();
-      return true;
-    }
+    case StartUpStep::StartSlideTimer:
+      return true;  // started with the first item
     case StartUpStep::ClearDesktopStart:
       desktopStart_ = false;
       data_.package.header.DefaultDesktopStart = false;
@@ -305,24 +298,6 @@ void TSSWindow::prepareBackgrounds() {
   loader_ = std::make_unique<slideshow::SlideLoader>(data_.package, surfaces_, *backgrounds_, composition, random_,
                                                      platform::systemClock(),
                                                      [](const QString& line) { platform::DebugLog(line); });
-}
-
-// The first item of the show; its frame appears at once.
-void TSSWindow::showFirstItem() {
-  next_ = -1;
-  const int count = static_cast<int>(data_.package.items.size());
-  if (data_.package.header.IntroItem && count > 0) {
-    next_ = 0;
-  } else {
-    ChooseNextCounter();
-  }
-  if (desktopStart_) ShowNextDirectly = true;
-  const auto desktop = [this](int screen, QSize size) { return desktopAtStart(screen, size); };
-  if (next_ >= 0) {
-    lastItem_ = next_;
-    presentLoadedFrame(loader_->LoadImage(next_, desktopStart_, desktop));
-  }
-  if (!desktopStart_) ChooseNextCounter();
 }
 
 // The end of LoadImage: the first frame is shown directly, every later one
@@ -400,23 +375,6 @@ bool TSSWindow::ReadData(bool bannerOption) {
 void TSSWindow::terminate(int exitCode) {
   terminateRequested_ = true;
   exitCode_ = exitCode;
-}
-
-void TSSWindow::keyPressEvent(QKeyEvent* event) {
-  // Until exit detection exists, Esc ends the show so it is never a trap.
-  if (showRunning_ && event->key() == Qt::Key_Escape) {
-    FinishScreenSaver(true);
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-void TSSWindow::mousePressEvent(QMouseEvent* event) {
-  if (showRunning_) {
-    FinishScreenSaver(true);
-    return;
-  }
-  QWidget::mousePressEvent(event);
 }
 
 }  // namespace shell

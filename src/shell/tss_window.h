@@ -10,6 +10,9 @@
 #include "random.h"
 #include "read_data.h"
 #include "run_mode.h"
+#include "exit_decision.h"
+#include "sequencer.h"
+#include "slide_timer.h"
 #include "show_finisher.h"
 #include "show_flags.h"
 #include "start_up_steps.h"
@@ -23,12 +26,14 @@
 
 namespace shell {
 
+class ExitEventFilter;
 class PictureWidget;
+class PresentationToolbar;
 class ScreenWindow;
 
 // The program's one main window. It wires the components together for the
 // run mode chosen at start-up; the rules themselves live in the shell core.
-class TSSWindow : public QWidget {
+class TSSWindow : public QWidget, private slideshow::SlideTimerHost {
   Q_OBJECT
  public:
   TSSWindow(const RunModeChoice& choice, const QString& executablePath, platform::CursorSwitch& cursorSwitch,
@@ -51,8 +56,6 @@ class TSSWindow : public QWidget {
   bool FinishScreenSaver(bool confirm);
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
@@ -67,17 +70,28 @@ class TSSWindow : public QWidget {
   void FormClose();
   void FormDestroy();
   void TimerTimer();
-  void ChooseNextCounter();
-  int slideInterval(int item) const;
   void waitForTransitionWorker();
+  void createShowCourse();
+  void createPresentationControls();
+  void handleExitOutcome(const ExitOutcome& outcome);
   ShowFinisher::Hooks finisherHooks();
   FormCloseSteps::Hooks closeHooks();
   void createFurtherScreens();
   void prepareBackgrounds();
-  void showFirstItem();
   void presentLoadedFrame(const slideshow::SlideLoader::Result& result);
   void StartTransition(int screen);
   void RestartTimer();
+
+  // What the slide timer asks of the window.
+  void applySlideTimer(bool enabled, int intervalMs) override;
+  void LoadImage(int index, bool desktopStart) override;
+  void FinishScreenSaver() override { FinishScreenSaver(true); }
+  int lastItem() const override { return lastItem_; }
+  int itemDuration(int index) const override;
+  bool transitionRunning() const override { return flags_.TransitionRunning; }
+  bool transitionAbort() const override { return flags_.TransitionAbort; }
+  bool isFlashItem(int index) const override;
+  void debugLog(const QString& line) override;
   void repaintScreen(int index);
   QImage desktopAtStart(int screen, QSize size) const;
   bool ReadData(bool bannerOption);
@@ -97,7 +111,6 @@ class TSSWindow : public QWidget {
   int exitCode_ = 0;
   bool showRunning_ = false;
   bool IsSuspended = false;
-  bool IsPlaying = true;
   bool hostExists_ = false;  // the full-screen treatment is in place until FormClose frees it
   bool desktopStart_ = false;
   QString keptExitLink_;
@@ -114,11 +127,14 @@ class TSSWindow : public QWidget {
 
   // The show's course.
   ShowFlags flags_;
-  QTimer* Timer;  // the slide timer
-  int64_t SlideTimerStart = 0;
-  int next_ = -1;
-  int current_ = -1;
+  QTimer* Timer;  // the slide timer; slideTimer_ decides when it runs
   int lastItem_ = -1;
+  std::unique_ptr<slideshow::Sequencer> sequencer_;
+  std::unique_ptr<slideshow::SlideTimer> slideTimer_;
+  std::unique_ptr<ExitDecision> exitDecision_;
+  ExitEventFilter* exitFilter_ = nullptr;
+  PresentationToolbar* toolbar_ = nullptr;
+  QString f1Link_;  // replaces the exit link when F1 ended the show
   ShowFinisher finisher_;
   FormCloseSteps closeSteps_;
 };

@@ -1,6 +1,9 @@
 #include "tss_window.h"
 
 #include "debug_log.h"
+#include "exit_event_filter.h"
+#include "presentation_toolbar.h"
+#include "slide_timing.h"
 #include "os_version.h"
 #include "password_check.h"
 #include "saver_temp_dir.h"
@@ -12,6 +15,8 @@
 #include "user_settings.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -22,77 +27,119 @@
 namespace shell {
 namespace {
 
-constexpr int kShortestSlideSeconds = 1;
-constexpr int kLongestSlideSeconds = 1000;
-
 void trace(const QString& line) { platform::DebugLog(line); }
 
 }  // namespace
 
-// Until the sequencer takes over: the items in their order, again and again.
-void TSSWindow::ChooseNextCounter() {
-  current_ = next_;
-  const int count = static_cast<int>(data_.package.items.size());
-  if (count > 0) next_ = (next_ + 1) % count;
+// The sequencer and the slide timer, once the package is read.
+void TSSWindow::createShowCourse() {
+  const package::PackageHeader& header = data_.package.header;
+  sequencer_ = std::make_unique<slideshow::Sequencer>(random_, static_cast<int>(data_.package.items.size()),
+                                                      data_.settings.DisplayOrder, header.IntroItem);
+  slideshow::SlideTimer::Settings settings;
+  settings.seconds = data_.settings.Seconds;
+  settings.desktopStart = desktopStart_;
+  settings.isPresentation = IsPresentation;
+  settings.watchdog = slideshow::timerWatchdogApplies(platform::GetOSVersionId());
+  slideshow::SlideTimerHost& host = *this;
+  slideTimer_ = std::make_unique<slideshow::SlideTimer>(*sequencer_, host, platform::systemClock(), settings);
 }
 
-// The slide duration of `item` in milliseconds: its own Duration when it has
-// one, else "Seconds"; kept within 1 to 1000 seconds so that no setting stops
-// the show or overflows the timer.
-int TSSWindow::slideInterval(int item) const {
-  int seconds = data_.settings.Seconds;
-  const auto& items = data_.package.items;
-  if (item >= 0 && item < static_cast<int>(items.size()) && items[static_cast<size_t>(item)].Duration > 0) {
-    seconds = items[static_cast<size_t>(item)].Duration;
+// Exit detection and, in the presentation, its toolbar.
+void TSSWindow::createPresentationControls() {
+  ExitSettings settings;
+  settings.ExitMouseMove = data_.settings.ExitMouseMove;
+  settings.ExitMouseButton = data_.settings.ExitMouseButton;
+  settings.ExitKeyboard = data_.settings.ExitKeyboard;
+  settings.ExitESC = data_.settings.ExitESC;
+  settings.WallpaperKey = data_.package.header.WallpaperKey;
+  settings.hasF1Link = !data_.package.text(package::kF1LinkText).isEmpty();
+  settings.isPresentation = IsPresentation;
+  exitDecision_ = std::make_unique<ExitDecision>(settings, QCursor::pos());
+  if (IsPresentation) {
+    toolbar_ = new PresentationToolbar(this);
+    toolbar_->setPalette(QGuiApplication::palette());  // the window's own palette is the show's background
+    toolbar_->placeFor(size());
+    connect(toolbar_, &PresentationToolbar::playTriggered, this, [this] { slideTimer_->play(); });
+    connect(toolbar_, &PresentationToolbar::pauseTriggered, this, [this] { slideTimer_->pause(); });
+    connect(toolbar_, &PresentationToolbar::backTriggered, this, [this] { slideTimer_->back(); });
+    connect(toolbar_, &PresentationToolbar::nextTriggered, this, [this] { slideTimer_->next(); });
+    connect(toolbar_, &PresentationToolbar::closeTriggered, this, [this] { close(); });
+    connect(toolbar_, &PresentationToolbar::hiddenByTimer, this, [] { platform::SetCursorVisible(false); });
+    exitDecision_->setToolbarBounds(toolbar_->globalBounds());
   }
-  return std::clamp(seconds, kShortestSlideSeconds, kLongestSlideSeconds) * 1000;
+  exitFilter_ = new ExitEventFilter(
+      *exitDecision_, [this] { return IsSuspended; },
+      [this](const ExitOutcome& outcome) { handleExitOutcome(outcome); }, this);
+  exitFilter_->install();
+}
+
+// One judged input: the window carries out what the decision asks.
+void TSSWindow::handleExitOutcome(const ExitOutcome& outcome) {
+  // Input during start-up, or once the show is ending, changes nothing.
+  if (!showRunning_ || closeSteps_.done() || flags_.TransitionAbort) return;
+  if (outcome.showCursor) platform::SetCursorVisible(true);
+  if (outcome.showToolbar && toolbar_ != nullptr) {
+    toolbar_->pointerMoved();
+    exitDecision_->setToolbarBounds(toolbar_->globalBounds());
+  }
+  if (outcome.nextItem && slideTimer_) slideTimer_->next();
+  // F2's wallpaper export comes with the wallpaper subsystem; the show goes on.
+  if (outcome.useF1Link) f1Link_ = data_.package.text(package::kF1LinkText);
+  if (outcome.finish) FinishScreenSaver(true);
 }
 
 void TSSWindow::StartSlideTimer() {
-  Timer->start();
-  SlideTimerStart = platform::systemClock().nowMs();
+  if (slideTimer_) slideTimer_->StartSlideTimer();
 }
 
 void TSSWindow::Suspend() {
   IsSuspended = true;
-  Timer->stop();
+  if (slideTimer_) slideTimer_->Suspend();
 }
 
 void TSSWindow::Resume() {
-  Timer->start();
+  if (slideTimer_) slideTimer_->Resume();
   IsSuspended = false;
 }
 
-// The slide timer fired: the next item comes in and the timer counts again
-// once its transition has ended.
 void TSSWindow::TimerTimer() {
-  SlideTimerStart = platform::systemClock().nowMs();
-  Timer->stop();
-  if (flags_.TransitionAbort) {
-    FinishScreenSaver(true);
-    return;
-  }
-  const auto desktop = [this](int screen, QSize size) { return desktopAtStart(screen, size); };
-  if (next_ >= 0) {
-    lastItem_ = next_;
-    presentLoadedFrame(loader_->LoadImage(next_, false, desktop));
-  }
-  ChooseNextCounter();
-  Timer->setInterval(slideInterval(lastItem_));
-  const int count = static_cast<int>(data_.package.items.size());
-  if (count < 2 || flags_.TransitionRunning || (IsPresentation && !IsPlaying)) return;
-  StartSlideTimer();
+  if (slideTimer_) slideTimer_->TimerTimer();
 }
 
 // The completion handler of a transition.
 void TSSWindow::RestartTimer() {
-  if (flags_.TransitionAbort) {
-    FinishScreenSaver(true);
-    return;
-  }
-  if (IsPresentation && !IsPlaying) return;
-  StartSlideTimer();
+  if (slideTimer_) slideTimer_->RestartTimer();
 }
+
+void TSSWindow::applySlideTimer(bool enabled, int intervalMs) {
+  if (enabled) {
+    Timer->start(intervalMs);
+  } else {
+    Timer->stop();
+  }
+}
+
+void TSSWindow::LoadImage(int index, bool desktopStart) {
+  if (!loader_) return;
+  if (index >= 0) lastItem_ = index;
+  const auto desktop = [this](int screen, QSize size) { return desktopAtStart(screen, size); };
+  presentLoadedFrame(loader_->LoadImage(index, desktopStart, desktop));
+}
+
+int TSSWindow::itemDuration(int index) const {
+  const auto& items = data_.package.items;
+  return index >= 0 && index < static_cast<int>(items.size()) ? items[static_cast<size_t>(index)].Duration : -1;
+}
+
+bool TSSWindow::isFlashItem(int index) const {
+  const auto& items = data_.package.items;
+  if (index < 0 || index >= static_cast<int>(items.size())) return false;
+  const QByteArray ext = items[static_cast<size_t>(index)].Ext.toUpper();
+  return ext.endsWith("SWF") || ext.endsWith("FLA");
+}
+
+void TSSWindow::debugLog(const QString& line) { trace(line); }
 
 bool TSSWindow::FinishScreenSaver(bool confirm) { return finisher_.FinishScreenSaver(confirm); }
 
@@ -107,7 +154,9 @@ ShowFinisher::Hooks TSSWindow::finisherHooks() {
         [this] { cursorSwitch_.hideCursorStep(); }, [] { return platform::VerifyPassword(); });
   };
   hooks.stopPlayers = [] {};  // the animated GIF, video, music and enter sounds come with their players
-  hooks.closeWindow = [this] { close(); };
+  // The end is often decided inside the delivery of an input event to one of
+  // the screen windows that closing frees: the window closes right after it.
+  hooks.closeWindow = [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); };
   hooks.log = trace;
   return hooks;
 }
@@ -128,7 +177,7 @@ void TSSWindow::FormClose() {
     context.transitionRunning = flags_.TransitionRunning;
     context.hasExitBanner = data_.package.header.ExitBannerPackedSize > 0;
     context.osVersionId = platform::GetOSVersionId();
-    context.exitLink = data_.package.text(package::kExitLinkText);
+    context.exitLink = f1Link_.isEmpty() ? data_.package.text(package::kExitLinkText) : f1Link_;
     return context;
   });
   showRunning_ = false;
@@ -143,7 +192,12 @@ FormCloseSteps::Hooks TSSWindow::closeHooks() {
   hooks.stopWorkers = [] {};  // the update worker and the news reader come with the feeds
   hooks.waitForTransition = [this] { waitForTransitionWorker(); };
   hooks.setTransitionAbort = [this] { flags_.TransitionAbort = true; };
-  hooks.hideWindow = [this] { hide(); };
+  hooks.hideWindow = [this] {
+    // FormHide: exit detection ends with the window's visibility.
+    if (exitFilter_ != nullptr) exitFilter_->remove();
+    if (toolbar_ != nullptr) toolbar_->stopShowing();
+    hide();
+  };
   hooks.showCursor = [] { platform::SetCursorVisible(true); };
   hooks.deleteDataFile = [] {
     const QString dir = platform::GetSaverTempDir();

@@ -2,12 +2,14 @@
 //
 //   e2e_helper picture OUT WIDTH HEIGHT #RRGGBB   a picture of one colour (format from OUT's suffix)
 //   e2e_helper pixel X Y                          prints the colour on screen at (X, Y) as #rrggbb
+//   e2e_helper pointer X Y                        moves the pointer to (X, Y) and prints where it is then
 //   e2e_helper host WIDTH HEIGHT                  opens a window, prints its native id, and closes
 //                                                 it when its standard input ends
 //
 // The host stands in for the dialog that embeds the preview.
 
 #include <QColor>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -29,7 +31,7 @@ class HostWindow : public QRasterWindow {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: e2e_helper picture OUT W H #RRGGBB | pixel X Y | host W H\n");
+               "usage: e2e_helper picture OUT W H #RRGGBB | pixel X Y | pointer X Y | host W H\n");
   return 2;
 }
 
@@ -50,6 +52,15 @@ int printPixel(const QStringList& args) {
   const QPoint at(args[1].toInt(), args[2].toInt());
   if (!shot.rect().contains(at)) return 1;
   std::printf("%s\n", qPrintable(QColor(shot.pixel(at)).name()));
+  return 0;
+}
+
+int movePointer(const QStringList& args) {
+  if (args.size() != 3) return usage();
+  QCursor::setPos(args[1].toInt(), args[2].toInt());
+  QGuiApplication::sync();
+  const QPoint at = QCursor::pos();
+  std::printf("%d %d\n", at.x(), at.y());
   return 0;
 }
 
@@ -82,5 +93,6 @@ int main(int argc, char** argv) {
   if (args[0] == QLatin1String("picture")) return makePicture(args);
   if (args[0] == QLatin1String("pixel")) return printPixel(args);
   if (args[0] == QLatin1String("host")) return runHost(app, args);
+  if (args[0] == QLatin1String("pointer")) return movePointer(args);
   return usage();
 }

@@ -84,10 +84,19 @@ geometry_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute
 child_of() { xwininfo -children -id "$1" 2>/dev/null | awk -v size="$2" '$0 ~ size {print $1; exit}'; }
 
 # ---- the display ----------------------------------------------------------
-# Xvfb chooses a free display number itself and reports it once it is ready.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-if ! wait_for 10 test -s "$WORK/display"; then
+# Other test runs on this machine may not see our lock files but share the
+# abstract X socket names, so a display number of our own is drawn at random
+# (a taken number makes Xvfb fail, and the next one is tried). Xvfb reports
+# the number once it is ready.
+for attempt in 1 2 3 4 5 6 7 8; do
+  : >"$WORK/display"
+  Xvfb ":$((100 + RANDOM % 800))" -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  wait_for 10 bash -c "test -s '$WORK/display' || ! kill -0 $XVFB_PID" && test -s "$WORK/display" && break
+  kill "$XVFB_PID" 2>/dev/null
+  XVFB_PID=""
+done
+if [ -z "$XVFB_PID" ]; then
   echo "Bail out! Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1
 fi
 export DISPLAY=":$(head -n 1 "$WORK/display")"
@@ -125,6 +134,20 @@ JSON
 }
 make_show_package "$WORK/slides.scr" false
 make_show_package "$WORK/slides.exe" true
+# make_exit_package OUT NAME SECONDS MOVE BUTTON KEYBOARD ESC: two pictures and the four exit settings.
+make_exit_package() {
+  cat >"$WORK/exit.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": $3, "AllowStandAlone": true,
+            "DefaultExitMouseMove": $4, "DefaultExitMouseButton": $5, "DefaultExitKeyboard": $6, "DefaultExitESC": $7},
+ "texts": {"0": "$2"},
+ "items": [{"file": "red.png"}, {"file": "yellow.png"}]}
+JSON
+  "$SAVERKIT" pack "$WORK/exit.json" --runtime "$SAVER" -o "$1" >"$WORK/pack.out" 2>&1 ||
+    { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+}
+make_exit_package "$WORK/moves.scr" Moves 100 true false false false
+make_exit_package "$WORK/keys.scr" Keys 100 false false false true
+make_exit_package "$WORK/steady.exe" Steady 100 false false false false
 make_package "$WORK/holiday.scr" false
 make_package "$WORK/holiday.exe" false
 make_package "$WORK/welcome.exe" true
@@ -220,16 +243,127 @@ test_slide_timer() {
   pass "$name"
 }
 
+trace_count() { grep -cxF "$1" "$SAVER_DEBUG_LOG" 2>/dev/null; }
+count_above() { [ "$(trace_count "$1")" -gt "$2" ]; }
+alive() { kill -0 "$1" 2>/dev/null; }
+toolbar_shown() { ! pixel_is 242 439 '#0000ff'; }  # the Play button, over the blue background
+toolbar_hidden() { pixel_is 242 439 '#0000ff'; }
+# pointer_to X Y: warps the pointer there (xdotool's moves made while no window shows do not stick here).
+pointer_to() { "$HELPER" pointer "$1" "$2" >/dev/null; }
+
+# start_show TITLE FILE SWITCH...: starts the show and waits for its red first
+# picture (the window has taken its reference point by then); SHOW_PID, or
+# WHY when it failed.
+start_show() {
+  local title=$1
+  shift
+  : >"$SAVER_DEBUG_LOG"
+  start "$title" "$@"
+  SHOW_PID=$LAST_PID
+  WHY=""
+  wait_for 10 find_window "$title" || { WHY="no window named $title"; return 1; }
+  wait_for 10 pixel_is 320 240 '#ff0000' || { WHY="the first picture is not shown"; return 1; }
+}
+
+# handled_move COUNT: the show has handled a pointer move made when the trace held COUNT of them.
+handled_move() { wait_for 5 count_above "Detected Mouse Move" "$1"; }
+
+test_mouse_threshold() {
+  local name="the pointer 5 px right and 5 down keeps the show, one pixel more ends it"
+  pointer_to 100 100
+  start_show Moves "$WORK/moves.scr" /s || { fail "$name" "$WHY"; kill "$SHOW_PID"; return; }
+  # Where the pointer really is (a warp before any window shows may not stick).
+  local x y moves
+  eval "$(xdotool getmouselocation --shell | grep -E '^(X|Y)=')"
+  x=$X y=$Y
+  moves=$(trace_count "Detected Mouse Move")
+  pointer_to $((x + 5)) $((y + 5))
+  handled_move "$moves" || { fail "$name" "the move was not seen"; kill "$SHOW_PID"; return; }
+  alive "$SHOW_PID" || { fail "$name" "5 px ended the show"; return; }
+  pointer_to $((x + 6)) $((y + 5))
+  wait_exit "$SHOW_PID" 10 || { fail "$name" "6 px did not end the show"; return; }
+  [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
+  pass "$name"
+}
+
+test_only_esc() {
+  local name="ExitKeyboard off, ExitESC on: another key keeps the show, Esc ends it"
+  pointer_to 100 100
+  start_show Keys "$WORK/keys.scr" /s || { fail "$name" "$WHY"; kill "$SHOW_PID"; return; }
+  local moves
+  moves=$(trace_count "Detected Mouse Move")
+  # Input arrives in order: once the move after the key is handled, so is the key.
+  xdotool key a
+  pointer_to 300 300
+  handled_move "$moves" || { fail "$name" "the input was not seen"; kill "$SHOW_PID"; return; }
+  alive "$SHOW_PID" || { fail "$name" "a key ended the show"; return; }
+  xdotool key Escape
+  wait_exit "$SHOW_PID" 10 || { fail "$name" "Esc did not end the show"; return; }
+  pass "$name"
+}
+
+test_presentation_clicks() {
+  local name="presentation: a click outside the toolbar shows the next item, the toolbar hides 5 s after a move"
+  pointer_to 600 20
+  start_show Steady "$WORK/steady.exe" || { fail "$name" "$WHY"; kill "$SHOW_PID"; return; }
+  # Far from wherever the pointer was: the move shows the toolbar.
+  pointer_to 100 240
+  xdotool click 1
+  local moved
+  moved=$(now_ms)
+  wait_for 5 pixel_is 320 240 '#ffff00' || { fail "$name" "the click did not show the next item"; kill "$SHOW_PID"; return; }
+  wait_for 3 toolbar_shown || { fail "$name" "the move did not show the toolbar"; kill "$SHOW_PID"; return; }
+  xdotool click 1
+  wait_for 5 pixel_is 320 240 '#ff0000' || { fail "$name" "the second click did not go round"; kill "$SHOW_PID"; return; }
+  alive "$SHOW_PID" || { fail "$name" "a click ended the presentation"; return; }
+  wait_for 10 toolbar_hidden || { fail "$name" "the toolbar stays"; kill "$SHOW_PID"; return; }
+  local took=$(( $(now_ms) - moved ))
+  [ "$took" -ge 4500 ] || { fail "$name" "the toolbar hid after $took ms"; kill "$SHOW_PID"; return; }
+  xdotool key Escape
+  wait_exit "$SHOW_PID" 10 || { fail "$name" "Esc did not end the presentation"; return; }
+  [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
+  pass "$name"
+}
+
+# stays_for MS COLOUR: the centre keeps COLOUR for MS milliseconds.
+stays_for() {
+  local until=$(( $(now_ms) + $1 ))
+  while [ "$(now_ms)" -lt "$until" ]; do
+    pixel_is 320 240 "$2" || return 1
+    sleep 0.1
+  done
+}
+
+test_presentation_pause() {
+  local name="presentation: Pause stops the changes, Play brings the next item at once, Esc ends it"
+  pointer_to 600 20
+  start_show Slides "$WORK/slides.exe" || { fail "$name" "$WHY"; kill "$SHOW_PID"; return; }
+  # The toolbar: Play at x 242, Pause at x 275, both at y 439.
+  pointer_to 275 439
+  wait_for 3 toolbar_shown || { fail "$name" "the move did not show the toolbar"; kill "$SHOW_PID"; return; }
+  xdotool click 1
+  local colour other
+  colour=$("$HELPER" pixel 320 240)
+  stays_for 2500 "$colour" || { fail "$name" "the pictures change while paused"; kill "$SHOW_PID"; return; }
+  if [ "$colour" = '#ff0000' ]; then other='#ffff00'; else other='#ff0000'; fi
+  pointer_to 242 439
+  xdotool click 1
+  wait_for 1 pixel_is 320 240 "$other" || { fail "$name" "Play did not bring the next item at once"; kill "$SHOW_PID"; return; }
+  xdotool key Escape
+  wait_exit "$SHOW_PID" 10 || { fail "$name" "Esc did not end the presentation"; return; }
+  pass "$name"
+}
+
 test_presentation_allowed() {
-  local name="a presentation that may run shows the picture whatever the switch, a click ends it"
+  local name="a presentation that may run shows the picture whatever the switch, Esc ends it"
   : >"$SAVER_DEBUG_LOG"
   start presentation "$WORK/welcome.exe" /p 12345
   local pid=$LAST_PID
   if ! wait_for 10 find_window "Holiday"; then fail "$name" "no window named Holiday"; kill "$pid"; return; fi
   local why
   why=$(expect_fitted_picture) || { fail "$name" "$why"; kill "$pid"; return; }
-  xdotool mousemove 320 240 click 1
-  wait_exit "$pid" 10 || { fail "$name" "still running after the click"; return; }
+  xdotool key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
   [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
   pass "$name"
 }
@@ -295,6 +429,10 @@ test_password_mode
 test_full_screen_saver
 test_slide_timer
 test_presentation_allowed
+test_mouse_threshold
+test_only_esc
+test_presentation_clicks
+test_presentation_pause
 test_preview "$WORK/holiday.scr" '#00ff00' "package with a preview picture"
 test_preview "$WORK/plain.scr" '#000000' "no package: black, no message"
 test_preview_without_host
