@@ -57,6 +57,7 @@ class TSSWindow : public QWidget, private slideshow::SlideTimerHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -74,6 +75,7 @@ class TSSWindow : public QWidget, private slideshow::SlideTimerHost {
   void createShowCourse();
   void createPresentationControls();
   void handleExitOutcome(const ExitOutcome& outcome);
+  void ApplicationEventsMinimize();
   ShowFinisher::Hooks finisherHooks();
   FormCloseSteps::Hooks closeHooks();
   void createFurtherScreens();

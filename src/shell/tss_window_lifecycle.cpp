@@ -2,6 +2,7 @@
 
 #include "debug_log.h"
 #include "exit_event_filter.h"
+#include "minimize_restart.h"
 #include "presentation_toolbar.h"
 #include "slide_timing.h"
 #include "os_version.h"
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QFile>
 
 #include <algorithm>
@@ -159,6 +161,19 @@ ShowFinisher::Hooks TSSWindow::finisherHooks() {
   hooks.closeWindow = [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); };
   hooks.log = trace;
   return hooks;
+}
+
+void TSSWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized()) ApplicationEventsMinimize();
+}
+
+// A minimised show cannot be seen: a fresh instance takes over.
+void TSSWindow::ApplicationEventsMinimize() {
+  if (!showRunning_ || closeSteps_.done() || !MinimizeRestart::applies(choice_)) return;
+  hide();
+  QProcess::startDetached(executablePath_, MinimizeRestart::arguments(choice_));
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TSSWindow::closeEvent(QCloseEvent* event) {

@@ -146,6 +146,22 @@ JSON
     { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
 }
 make_exit_package "$WORK/moves.scr" Moves 100 true false false false
+# make_odd_package OUT NAME ORDER INTRO ITEMS_JSON: packages the show must survive.
+make_odd_package() {
+  cat >"$WORK/odd.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 1, "DefaultDisplayOrder": $3,
+            "IntroItem": $4, "DefaultExitESC": true},
+ "texts": {"0": "$2"},
+ "items": $5}
+JSON
+  "$SAVERKIT" pack "$WORK/odd.json" --runtime "$SAVER" -o "$1" >"$WORK/pack.out" 2>&1 ||
+    { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+}
+TWO_ITEMS='[{"file": "red.png"}, {"file": "yellow.png"}]'
+make_odd_package "$WORK/empty.scr" Empty 0 false '[]'
+make_odd_package "$WORK/single.scr" Single 0 false '[{"file": "red.png"}]'
+make_odd_package "$WORK/order7.scr" Order7 7 true "$TWO_ITEMS"
+make_odd_package "$WORK/intro_random.scr" IntroRandom 1 true "$TWO_ITEMS"
 make_exit_package "$WORK/keys.scr" Keys 100 false false false true
 make_exit_package "$WORK/steady.exe" Steady 100 false false false false
 make_package "$WORK/holiday.scr" false
@@ -354,6 +370,25 @@ test_presentation_pause() {
   pass "$name"
 }
 
+load_count_at_least() { [ "$(grep -c '^Time taken to end LoadImage' "$SAVER_DEBUG_LOG")" -ge "$1" ]; }
+
+test_odd_package() {  # FILE TITLE LOADS: LOADS pictures loaded before Esc (the slide timer ran)
+  local name="the show runs and ends on Esc with an odd package ($2)"
+  : >"$SAVER_DEBUG_LOG"
+  start "$2" "$1" /s
+  local pid=$LAST_PID
+  wait_for 10 find_window "$2" || { fail "$name" "no window named $2"; kill "$pid"; return; }
+  wait_for 10 trace_has_prefix "Show started" || { fail "$name" "the show did not start"; kill "$pid"; return; }
+  wait_for 10 load_count_at_least "$3" || { fail "$name" "fewer than $3 loads"; kill "$pid"; return; }
+  xdotool key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
+  [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
+  local lines
+  lines=$(close_trace | sed 's/|Freeing MemImage//')
+  [ "$lines" = "${CLOSE_LINES/|Freeing MemImage/}" ] || { fail "$name" "closing trace: $lines"; return; }
+  pass "$name"
+}
+
 test_presentation_allowed() {
   local name="a presentation that may run shows the picture whatever the switch, Esc ends it"
   : >"$SAVER_DEBUG_LOG"
@@ -429,6 +464,10 @@ test_password_mode
 test_full_screen_saver
 test_slide_timer
 test_presentation_allowed
+test_odd_package "$WORK/empty.scr" Empty 0
+test_odd_package "$WORK/single.scr" Single 1
+test_odd_package "$WORK/order7.scr" Order7 2
+test_odd_package "$WORK/intro_random.scr" IntroRandom 2
 test_mouse_threshold
 test_only_esc
 test_presentation_clicks
