@@ -4,7 +4,7 @@
 #
 #   scripts/demo.sh [--headless] [--seconds N]
 #
-# With a display the saver plays there until you end it (Esc or a click).
+# With a display the saver plays there until you end it with Esc.
 # Without one (or with --headless) it plays for N seconds (10) on a private
 # Xvfb screen and leaves screenshots in build/release/demo/screenshots/.
 set -euo pipefail
@@ -46,7 +46,7 @@ say "Packing '${saver##*/}'"
 "$saverkit" pack "$demo/manifest.json" --runtime "$runtime" -o "$saver"
 
 if [[ $headless -eq 0 ]]; then
-  say "Playing on ${DISPLAY:-$WAYLAND_DISPLAY}: press Esc or click to end it"
+  say "Playing on ${DISPLAY:-$WAYLAND_DISPLAY}: press Esc to end it"
   exec "$saver"
 fi
 
