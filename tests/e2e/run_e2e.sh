@@ -32,8 +32,13 @@ trap cleanup EXIT
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 # wait_for SECONDS COMMAND...: true as soon as COMMAND succeeds, false at the deadline.
+# The long waits (10 s and more) are for programs starting and ending, which a
+# loaded machine (sanitizers, tests running side by side) slows down: they
+# stretch by E2E_PATIENCE (3). The short waits time the show itself and stay.
 wait_for() {
-  local deadline=$(( $(now_ms) + $1 * 1000 ))
+  local seconds=$1
+  (( seconds >= 10 )) && seconds=$(( seconds * ${E2E_PATIENCE:-3} ))
+  local deadline=$(( $(now_ms) + seconds * 1000 ))
   shift
   while true; do
     "$@" >/dev/null 2>&1 && return 0
@@ -90,7 +95,7 @@ child_of() { xwininfo -children -id "$1" 2>/dev/null | awk -v size="$2" '$0 ~ si
 # the number once it is ready.
 for attempt in 1 2 3 4 5 6 7 8; do
   : >"$WORK/display"
-  Xvfb ":$((100 + RANDOM % 800))" -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  Xvfb ":$((100 + RANDOM % 800))" -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   wait_for 10 bash -c "test -s '$WORK/display' || ! kill -0 $XVFB_PID" && test -s "$WORK/display" && break
   kill "$XVFB_PID" 2>/dev/null
