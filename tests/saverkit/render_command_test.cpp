@@ -1,4 +1,4 @@
-#include "saverkit_commands.h"
+#include "saverkit_run.h"
 
 #include "../package/package_fixture.h"
 
@@ -12,18 +12,8 @@ namespace {
 
 using package::PackageBuilder;
 
-struct Result {
-  int status;
-  QString out;
-  QString err;
-};
-
-Result run(const QStringList& arguments) {
-  QString out, err;
-  QTextStream outStream(&out), errStream(&err);
-  const int status = runSaverkit(arguments, outStream, errStream);
-  return {status, out, err};
-}
+using Result = SaverkitResult;
+Result run(const QStringList& arguments) { return runCommand(arguments); }
 
 QByteArray png(QSize size, QRgb colour) {
   QImage image(size, QImage::Format_RGB32);

@@ -1,4 +1,4 @@
-#include "saverkit_commands.h"
+#include "saverkit_run.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,8 @@
 
 namespace {
 
-struct Result {
-  int status;
-  QString out;
-  QString err;
-};
-
-Result run(const QStringList& arguments) {
-  QString out, err;
-  QTextStream outStream(&out), errStream(&err);
-  const int status = runSaverkit(arguments, outStream, errStream);
-  return {status, out, err};
-}
+using Result = SaverkitResult;
+Result run(const QStringList& arguments) { return runCommand(arguments); }
 
 class SaverkitTest : public ::testing::Test {
  protected:
