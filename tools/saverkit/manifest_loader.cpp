@@ -202,25 +202,25 @@ class Loader {
     if (!value.isObject()) fail(QStringLiteral("\"resources\" must be an object of names"));
     const QJsonObject object = value.toObject();
     for (const QString& name : object.keys()) {
-      const QJsonObject spec = object.value(name).toObject();
+      const QJsonObject source = object.value(name).toObject();
       PackageBuilder::Resource resource;
       resource.name = toWindows1252(name);
-      if (spec.size() != 1) fail(QStringLiteral("resources.%1: give exactly one of file, int32, text").arg(name));
-      if (spec.contains("file")) {
-        QFile file(existingFile(spec.value("file").toString()));
+      if (source.size() != 1) fail(QStringLiteral("resources.%1: give exactly one of file, int32, text").arg(name));
+      if (source.contains("file")) {
+        QFile file(existingFile(source.value("file").toString()));
         if (!file.open(QIODevice::ReadOnly)) fail(QStringLiteral("resources.%1: cannot read its file").arg(name));
         resource.bytes = file.readAll();
-      } else if (spec.contains("int32")) {
-        const QJsonValue number = spec.value("int32");
+      } else if (source.contains("int32")) {
+        const QJsonValue number = source.value("int32");
         const double d = number.toDouble(0.5);
         if (!number.isDouble() || d != static_cast<double>(static_cast<int64_t>(d)) || d < -2147483648.0 ||
             d > 2147483647.0) {
           fail(QStringLiteral("resources.%1: int32 must be a whole 32-bit number").arg(name));
         }
         resource.bytes = int32Bytes(static_cast<int32_t>(d));
-      } else if (spec.contains("text")) {
-        if (!spec.value("text").isString()) fail(QStringLiteral("resources.%1: text must be a string").arg(name));
-        resource.bytes = toWindows1252(spec.value("text").toString());
+      } else if (source.contains("text")) {
+        if (!source.value("text").isString()) fail(QStringLiteral("resources.%1: text must be a string").arg(name));
+        resource.bytes = toWindows1252(source.value("text").toString());
       } else {
         fail(QStringLiteral("resources.%1: give exactly one of file, int32, text").arg(name));
       }
