@@ -1,5 +1,7 @@
 #include "render_command.h"
 
+#include "command_line.h"
+
 #include "background_builder.h"
 #include "extraction.h"
 #include "frame_composer.h"
@@ -35,17 +37,6 @@ class GuiApplicationScope {
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QGuiApplication> app_;
 };
-
-bool takeOption(QStringList& arguments, const QStringList& names, QString& value) {
-  for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
-    if (names.contains(arguments[i])) {
-      value = arguments[i + 1];
-      arguments.remove(i, 2);
-      return true;
-    }
-  }
-  return false;
-}
 
 std::optional<QSize> parseSize(const QString& text) {
   const QStringList parts = text.split(QLatin1Char('x'));

@@ -1,5 +1,7 @@
 #include "saverkit_commands.h"
 
+#include "command_line.h"
+
 #include "extraction.h"
 #include "manifest_loader.h"
 #include "package_json.h"
@@ -33,18 +35,6 @@ int failure(QTextStream& err, const QString& reason) {
   err << "saverkit: " << reason << "\n";
   err.flush();
   return 1;
-}
-
-// Pulls "-o FILE" (or "--option FILE") out of the argument list.
-bool takeOption(QStringList& arguments, const QStringList& names, QString& value) {
-  for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
-    if (names.contains(arguments[i])) {
-      value = arguments[i + 1];
-      arguments.remove(i, 2);
-      return true;
-    }
-  }
-  return false;
 }
 
 int pack(QStringList arguments, QTextStream& err) {
