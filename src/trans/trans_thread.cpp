@@ -1,0 +1,96 @@
+#include "trans_thread.h"
+
+#include "random.h"
+#include "system_clock.h"
+#include "transition_environment.h"
+#include "transition_execute.h"
+#include "transition_surface.h"
+
+#include <QMetaObject>
+
+#include <atomic>
+#include <chrono>
+
+namespace trans {
+
+namespace {
+
+std::atomic<int> gLiveWorkers{0};
+
+// Hands each frame to the user-interface thread and waits until it is shown.
+class BlockingPresenter : public FramePresenter {
+ public:
+  BlockingPresenter(QPointer<QObject> receiver,
+                    std::function<void(const QImage&, const std::vector<EdgeRect>&)> present)
+      : receiver_(std::move(receiver)), present_(std::move(present)) {}
+
+  void presentFrame(const QImage& workFrame, const std::vector<EdgeRect>& changed) override {
+    QObject* receiver = receiver_.data();
+    if (receiver == nullptr || !present_) return;
+    // An event dropped because the receiver went away still releases us.
+    QMetaObject::invokeMethod(
+        receiver, [this, &workFrame, &changed] { present_(workFrame, changed); }, Qt::BlockingQueuedConnection);
+  }
+
+ private:
+  QPointer<QObject> receiver_;
+  std::function<void(const QImage&, const std::vector<EdgeRect>&)> present_;
+};
+
+}  // namespace
+
+TTransThread::TTransThread(TransitionRequest request, TransitionFlags& flags)
+    : request_(std::move(request)), flags_(flags), receiver_(request_.receiver) {
+  ++gLiveWorkers;
+}
+
+TTransThread::~TTransThread() = default;
+
+int TTransThread::liveWorkers() { return gLiveWorkers.load(); }
+
+void TTransThread::run() {
+  try {
+    platform::Random random(static_cast<uint32_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count()));  // reseeded for every transition
+    BlockingPresenter presenter(receiver_, request_.present);
+    TransitionSurface surface(request_.newFrame, request_.oldFrame, presenter, request_.hardware);
+    surface.OnFrame = request_.onFrame;
+    // The caller's copies are no longer needed once the worker holds its own.
+    request_.newFrame = QImage();
+    request_.oldFrame = QImage();
+    const TransitionEnvironment environment{platform::systemClock(),
+                                            [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
+                                            flags_, random};
+    ExecuteTransition(request_.effect, surface, environment);
+  } catch (...) {
+  }
+  flags_.TransitionRunning = false;
+  --gLiveWorkers;  // a completion handler may start the next worker
+}
+
+bool StartTransition(TransitionRequest request, TransitionFlags& flags) {
+  flags.TransitionAbort = false;
+  flags.TransitionSkip = false;
+  flags.TransitionRunning = true;
+  flags.durationMs = request.durationMs;
+  if (request.receiver == nullptr || TTransThread::liveWorkers() > 0) {
+    flags.TransitionRunning = false;
+    return false;
+  }
+  try {
+    QObject* receiver = request.receiver;
+    auto completion = request.completion;
+    auto* worker = new TTransThread(std::move(request), flags);
+    QObject::connect(worker, &QThread::finished, receiver, [completion] {
+      if (completion) completion();
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    return true;
+  } catch (...) {
+    flags.TransitionRunning = false;
+    return false;
+  }
+}
+
+}  // namespace trans

@@ -1,0 +1,247 @@
+#include "transition_surface.h"
+
+#include <QPainter>
+
+#include <cstring>
+
+namespace trans {
+
+namespace {
+
+constexpr QImage::Format kFrameFormat = QImage::Format_RGB32;
+
+// A frame of `size` in the transition's pixel format, holding `picture` at
+// (0, 0) (black where the picture does not reach).
+QImage frameOf(const QImage& picture, QSize size) {
+  if (picture.size() == size && (picture.format() == kFrameFormat || picture.format() == QImage::Format_ARGB32 ||
+                                 picture.format() == QImage::Format_ARGB32_Premultiplied)) {
+    QImage copy = picture.copy();
+    // The frames are opaque; reinterpreting keeps the bytes and skips a blend.
+    copy.reinterpretAsFormat(kFrameFormat);
+    return copy;
+  }
+  QImage frame(size, kFrameFormat);
+  frame.fill(Qt::black);
+  if (!picture.isNull()) {
+    QPainter painter(&frame);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, picture);
+  }
+  return frame;
+}
+
+slideshow::HardwareCanvas::Corners cornersOf(const EdgeRect& r) {
+  return {QPointF(r.left, r.top), QPointF(r.right, r.top), QPointF(r.right, r.bottom), QPointF(r.left, r.bottom)};
+}
+
+slideshow::HardwareCanvas::Corners cornersOf(const EdgeRectF& r) {
+  return {QPointF(r.left, r.top), QPointF(r.right, r.top), QPointF(r.right, r.bottom), QPointF(r.left, r.bottom)};
+}
+
+constexpr slideshow::HardwareCanvas::CornerColours kOpaqueWhite = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+
+void copySameSize(const QImage& from, EdgeRect source, QImage& to, EdgeRect destination) {
+  const int dx = destination.left - source.left;
+  const int dy = destination.top - source.top;
+  source = source.clippedTo(from.width(), from.height());
+  destination = {source.left + dx, source.top + dy, source.right + dx, source.bottom + dy};
+  destination = destination.clippedTo(to.width(), to.height());
+  if (destination.isEmpty()) return;
+  const size_t rowBytes = static_cast<size_t>(destination.width()) * 4;
+  for (int y = destination.top; y < destination.bottom; ++y) {
+    const uchar* in = from.constScanLine(y - dy) + static_cast<size_t>(destination.left - dx) * 4;
+    std::memcpy(to.scanLine(y) + static_cast<size_t>(destination.left) * 4, in, rowBytes);
+  }
+}
+
+void copyStretched(const QImage& from, const EdgeRect& source, QImage& to, const EdgeRect& destination) {
+  const EdgeRect available = source.clippedTo(from.width(), from.height());
+  const EdgeRect target = destination.clippedTo(to.width(), to.height());
+  if (available.isEmpty() || target.isEmpty()) return;
+  const int64_t sw = source.width();
+  const int64_t sh = source.height();
+  const int64_t dw = destination.width();
+  const int64_t dh = destination.height();
+  std::vector<int> columns(static_cast<size_t>(target.width()));
+  for (int x = target.left; x < target.right; ++x) {
+    const int sx = source.left + static_cast<int>((x - destination.left) * sw / dw);
+    columns[static_cast<size_t>(x - target.left)] = std::clamp(sx, available.left, available.right - 1);
+  }
+  for (int y = target.top; y < target.bottom; ++y) {
+    const int sy = std::clamp(source.top + static_cast<int>((y - destination.top) * sh / dh), available.top,
+                              available.bottom - 1);
+    const auto* in = reinterpret_cast<const quint32*>(from.constScanLine(sy));
+    auto* out = reinterpret_cast<quint32*>(to.scanLine(y)) + target.left;
+    if (sw == 1) {
+      std::fill(out, out + target.width(), in[columns[0]]);  // a smeared line
+    } else {
+      for (size_t i = 0; i < columns.size(); ++i) out[i] = in[columns[i]];
+    }
+  }
+}
+
+}  // namespace
+
+void copyPart(const QImage& from, const EdgeRect& source, QImage& to, const EdgeRect& destination) {
+  if (source.isEmpty() || destination.isEmpty() || from.isNull() || to.isNull()) return;
+  if (source.width() == destination.width() && source.height() == destination.height()) {
+    copySameSize(from, source, to, destination);
+  } else {
+    copyStretched(from, source, to, destination);
+  }
+}
+
+TransitionSurface::TransitionSurface(const QImage& newFrame, const QImage& oldFrame, FramePresenter& presenter,
+                                     slideshow::TDXRecord* hardware)
+    : presenter_(presenter) {
+  if (hardware != nullptr && hardware->Usable && hardware->canvas) hardware_ = hardware;
+  FrameWidth = newFrame.width();
+  FrameHeight = newFrame.height();
+  const QSize size(FrameWidth, FrameHeight);
+  NewFrame = frameOf(newFrame, size);
+  OldFrame = frameOf(oldFrame, size);
+  Scratch = QImage(size, kFrameFormat);
+  Scratch.fill(0);
+  WorkFrame = OldFrame.copy();
+  Accumulated = OldFrame.copy();
+  if (hardware_ != nullptr) {
+    // The new frame becomes one opaque texture; Target2 keeps the screen as it is.
+    QImage opaque = NewFrame.convertToFormat(QImage::Format_ARGB32);
+    hardware_->canvas->addOrReplaceTexture(QStringLiteral("trans_imagenew"), opaque);
+    newTexture_ = hardware_->canvas->indexOfTexture(QStringLiteral("trans_imagenew"));
+    const EdgeRect screen{0, 0, FrameWidth, FrameHeight};
+    hardware_->canvas->renderToTarget(hardware_->Target2, [this, screen] {
+      hardware_->canvas->drawRenderTarget(hardware_->Target1, cornersOf(screen));
+    });
+  }
+}
+
+void TransitionSurface::markChanged(const EdgeRect& rect, bool restoreLater) {
+  const EdgeRect clipped = rect.clippedTo(FrameWidth, FrameHeight);
+  if (clipped.isEmpty()) return;
+  if (!wholeFrameChanged_) changed_.push_back(clipped);
+  if (restoreLater) restore_.push_back(clipped);
+}
+
+bool TransitionSurface::BeginFrame(bool blackBackground) {
+  if (hardware_ != nullptr) {
+    try {
+      hardware_->canvas->beginScene();
+      if (!blackBackground) {
+        hardware_->canvas->drawRenderTarget(hardware_->Target1, cornersOf(EdgeRect{0, 0, FrameWidth, FrameHeight}));
+      }
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+  for (const EdgeRect& rect : restore_) {
+    copySameSize(Accumulated, rect, WorkFrame, rect);
+    if (!wholeFrameChanged_) changed_.push_back(rect);
+  }
+  restore_.clear();
+  return true;
+}
+
+void TransitionSurface::DrawNewPart() {
+  if (hardware_ != nullptr) {
+    try {
+      const auto corners = UseFloatRects ? cornersOf(DstRectF) : cornersOf(DstRect);
+      hardware_->canvas->drawTexturedQuad(newTexture_, corners, kOpaqueWhite, false);
+      PersistQueue.push_back({SrcRect, DstRect, 0});
+    } catch (...) {
+    }
+    return;
+  }
+  copyPart(NewFrame, SrcRect, WorkFrame, DstRect);
+  copySameSize(WorkFrame, DstRect, Accumulated, DstRect);
+  markChanged(DstRect, false);
+}
+
+void TransitionSurface::DrawOldPart() {
+  if (hardware_ != nullptr) {
+    try {
+      hardware_->canvas->drawRenderTarget(hardware_->Target2,
+                                          UseFloatRects ? cornersOf(DstRectF) : cornersOf(DstRect));
+    } catch (...) {
+    }
+    return;
+  }
+  copyPart(OldFrame, SrcRect, WorkFrame, DstRect);
+  markChanged(DstRect, true);
+}
+
+void TransitionSurface::DrawScratchPart(bool keep) {
+  if (hardware_ != nullptr) {
+    try {
+      hardware_->canvas->drawRenderTarget(hardware_->Target3, cornersOf(DstRect));
+      if (keep) PersistQueue.push_back({SrcRect, DstRect, 1});
+    } catch (...) {
+    }
+    return;
+  }
+  copyPart(Scratch, SrcRect, WorkFrame, DstRect);
+  markChanged(DstRect, true);
+}
+
+void TransitionSurface::PresentFrame() {
+  try {
+    if (OnFrame) {
+      OnFrame(WorkFrame);
+      // The overlays may have drawn anywhere: restore and show everything.
+      wholeFrameChanged_ = true;
+      restore_.assign(1, EdgeRect{0, 0, FrameWidth, FrameHeight});
+    }
+    if (hardware_ != nullptr) {
+      hardware_->canvas->present();
+      FlushPersistQueue();
+    } else {
+      std::vector<EdgeRect> changed;
+      if (wholeFrameChanged_) {
+        changed.push_back(EdgeRect{0, 0, FrameWidth, FrameHeight});
+      } else {
+        changed.swap(changed_);
+      }
+      presenter_.presentFrame(WorkFrame, changed);
+    }
+  } catch (...) {
+  }
+  changed_.clear();
+  wholeFrameChanged_ = OnFrame != nullptr;
+  ++presentedFrames_;
+}
+
+void TransitionSurface::FlushPersistQueue() {
+  if (PersistQueue.empty()) return;
+  hardware_->canvas->renderToTarget(hardware_->Target1, [this] {
+    for (const PersistEntry& entry : PersistQueue) {
+      if (entry.kind == 0) {
+        hardware_->canvas->drawTexturedQuad(newTexture_, cornersOf(entry.destination), kOpaqueWhite, false);
+      } else {
+        hardware_->canvas->drawRenderTarget(hardware_->Target3, cornersOf(entry.destination));
+      }
+    }
+  });
+  PersistQueue.clear();
+}
+
+void TransitionSurface::BeginMask() {
+  if (hardware_ == nullptr) return;  // the software runners draw their shapes into Scratch
+  try {
+    hardware_->canvas->beginMask();
+  } catch (...) {
+  }
+}
+
+void TransitionSurface::EndMask(int alpha) {
+  if (hardware_ == nullptr) return;
+  try {
+    const quint32 colour = (static_cast<quint32>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu;
+    hardware_->canvas->drawTexturedQuad(newTexture_, cornersOf(EdgeRect{0, 0, FrameWidth, FrameHeight}),
+                                        {colour, colour, colour, colour}, true);
+    hardware_->canvas->endMask();
+  } catch (...) {
+  }
+}
+
+}  // namespace trans

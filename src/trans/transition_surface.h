@@ -1,0 +1,91 @@
+#pragma once
+
+#include "edge_rect.h"
+#include "frame_presenter.h"
+#include "hardware_canvas.h"
+
+#include <QImage>
+
+#include <functional>
+#include <vector>
+
+namespace trans {
+
+// The bitmaps of one transition and the drawing primitives every effect
+// family shares. The software path builds each frame in WorkFrame from
+// Accumulated (what persists on the screen) and the parts drawn since; the
+// hardware path draws the same rectangles as textured quads on the screen's
+// device.
+//
+// The software path tracks what changed: WorkFrame differs from Accumulated
+// only where parts that are not kept were drawn, and the presented frame
+// differs from the previous one only where anything was drawn, so a frame
+// costs what its parts cost, not a copy of the whole screen.
+class TransitionSurface {
+ public:
+  struct PersistEntry {
+    EdgeRect source;
+    EdgeRect destination;
+    int kind = 0;  // 0 = part of the new frame, 1 = part of Target3
+  };
+
+  // Old and new frame are expected to have the same size (the screen's); an
+  // old frame of another size is drawn at (0, 0) into a frame of the new
+  // frame's size. `hardware` is the screen's record, or null for the
+  // software path.
+  TransitionSurface(const QImage& newFrame, const QImage& oldFrame, FramePresenter& presenter,
+                    slideshow::TDXRecord* hardware = nullptr);
+
+  bool BeginFrame(bool blackBackground = false);
+  // SrcRect of the new frame to DstRect of the frame (stretched when the
+  // sizes differ), kept for the following frames.
+  void DrawNewPart();
+  // SrcRect of the old frame to DstRect, for this frame only.
+  void DrawOldPart();
+  // SrcRect of Scratch to DstRect; on the software path never kept.
+  void DrawScratchPart(bool keep = false);
+  void PresentFrame();
+  // Hardware path only: the runner's shape drawn between the two calls
+  // becomes the area through which the new frame shows in Target3.
+  void BeginMask();
+  void EndMask(int alpha);
+
+  bool hardwarePath() const { return hardware_ != nullptr; }
+  int presentedFrames() const { return presentedFrames_; }
+
+  QImage NewFrame;
+  QImage OldFrame;
+  QImage Scratch;
+  QImage WorkFrame;
+  QImage Accumulated;
+  // Called with WorkFrame before it is shown (the window draws its animated
+  // overlays there). When set, every frame is restored and shown whole.
+  std::function<void(QImage&)> OnFrame;
+  int FrameWidth = 0;
+  int FrameHeight = 0;
+  EdgeRect SrcRect;
+  EdgeRect DstRect;
+  EdgeRectF SrcRectF;
+  EdgeRectF DstRectF;
+  bool UseFloatRects = false;
+  std::vector<PersistEntry> PersistQueue;
+
+ private:
+  void markChanged(const EdgeRect& rect, bool restoreLater);
+  void FlushPersistQueue();
+
+  FramePresenter& presenter_;
+  slideshow::TDXRecord* hardware_ = nullptr;
+  int newTexture_ = -1;
+  std::vector<EdgeRect> restore_;  // WorkFrame areas that differ from Accumulated
+  std::vector<EdgeRect> changed_;  // WorkFrame areas changed since the last presentation
+  bool wholeFrameChanged_ = true;  // the first presentation shows everything
+  int presentedFrames_ = 0;
+};
+
+// Copies `source` of `from` to `destination` of `to`, stretching (nearest
+// pixel) when the sizes differ; both rectangles are clipped to their images.
+// Both images are 32-bit.
+void copyPart(const QImage& from, const EdgeRect& source, QImage& to, const EdgeRect& destination);
+
+}  // namespace trans
