@@ -7,6 +7,7 @@
 #include "package_json.h"
 #include "package_reader.h"
 #include "render_command.h"
+#include "transition_command.h"
 #include "windows1252.h"
 
 #include <QFile>
@@ -23,7 +24,10 @@ const char kUsage[] =
     "       saverkit extract SAVER (item|music|mask|sound) N -o FILE\n"
     "       saverkit extract SAVER resource NAME -o FILE\n"
     "       saverkit extract SAVER (preview|banner|exitBanner|logo|backImage|flashModule) -o FILE\n"
-    "       saverkit render SAVER --item N --size WxH --seed S -o FRAME.png\n";
+    "       saverkit render SAVER --item N --size WxH --seed S -o FRAME.png\n"
+    "       saverkit transition --effect N --old A.png --new B.png [--duration MS] --at MS [--fps F]\n"
+    "                           [--seed S] -o FRAME.png\n"
+    "       saverkit transition --list\n";
 
 int usage(QTextStream& err) {
   err << kUsage;
@@ -140,6 +144,23 @@ int render(const QStringList& arguments, QTextStream& err) {
   return 0;
 }
 
+int transition(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  if (arguments == QStringList{"--list"}) {
+    listEffects(out);
+    return 0;
+  }
+  const auto request = parseTransitionArguments(arguments);
+  if (!request) return usage(err);
+  QString error;
+  const auto frame = renderTransitionFrame(*request, &error);
+  if (!frame) return failure(err, error);
+  QSaveFile file(request->output);
+  if (!file.open(QIODevice::WriteOnly) || !frame->save(&file, "PNG") || !file.commit()) {
+    return failure(err, QStringLiteral("cannot write %1: %2").arg(request->output, file.errorString()));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int runSaverkit(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -150,6 +171,7 @@ int runSaverkit(const QStringList& arguments, QTextStream& out, QTextStream& err
   if (command == "inspect") return inspect(rest, out, err);
   if (command == "extract") return extract(rest, err);
   if (command == "render") return render(rest, err);
+  if (command == "transition") return transition(rest, out, err);
   if (command == "--help" || command == "-h" || command == "help") {
     out << kUsage;
     out.flush();
