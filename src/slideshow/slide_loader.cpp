@@ -13,7 +13,11 @@ SlideLoader::SlideLoader(const package::SaverPackage& package, DisplaySurfaces& 
       composer_(package, settings),
       random_(random),
       clock_(clock),
-      log_(std::move(log)) {}
+      log_(std::move(log)) {
+  overlays_.loadLogo(package);
+  surfaces_.logo = overlays_.logo().Bitmap;
+  overlays_.attachTo(composer_, package);
+}
 
 bool SlideLoader::isMovieItem(const QByteArray& ext) {
   static const QSet<QByteArray> kMovies = {".SWF", ".FLA", ".ASF", ".WMV", ".AVI", ".MPEG", ".MPG"};

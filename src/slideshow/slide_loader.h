@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "display_surfaces.h"
 #include "frame_composer.h"
+#include "overlay_layers.h"
 #include "random.h"
 #include "saver_package.h"
 
@@ -37,6 +38,9 @@ class SlideLoader {
 
   FrameComposer& composer() { return composer_; }
   const ComposedFrame& lastComposed() const { return lastComposed_; }
+  // The logo and the shown item's label; every composed frame carries them,
+  // and each redraw of the shown slide blends them again.
+  OverlayLayers& overlays() { return overlays_; }
 
   // `index` −1 means no item. With `desktopStart` the frame is the desktop
   // copy and no picture is composed.
@@ -57,6 +61,7 @@ class SlideLoader {
   DisplaySurfaces& surfaces_;
   BackgroundBuilder& backgrounds_;
   FrameComposer composer_;
+  OverlayLayers overlays_;
   platform::Random& random_;
   const platform::Clock& clock_;
   Log log_;

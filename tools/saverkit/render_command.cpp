@@ -5,6 +5,7 @@
 #include "background_builder.h"
 #include "extraction.h"
 #include "frame_composer.h"
+#include "overlay_layers.h"
 #include "package_reader.h"
 #include "picture_decoder.h"
 #include "random.h"
@@ -113,6 +114,10 @@ std::optional<QImage> renderFrame(const RenderRequest& request, QString* error) 
   const CompositionSettings composition{package->header.DefaultStretch, backgrounds.windowColour(),
                                         package->header.SlideZoomTilt};
   FrameComposer composer(*package, composition);
+  // The logo and the item's caption over the picture, as the show draws them.
+  OverlayLayers overlays;
+  overlays.loadLogo(*package);
+  overlays.attachTo(composer, *package);
   auto frame = composer.compose(request.item, request.size, screens[0], random, &reason);
   if (!frame) return fail(error, QStringLiteral("%1: %2").arg(request.saver, reason));
   return std::move(frame->screencopy);
