@@ -1,0 +1,317 @@
+#include "bilinear_affine.h"
+
+#include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SAVERKIT_X86 1
+#endif
+
+namespace slideshow {
+namespace {
+
+constexpr int kFractionBits = 16;
+constexpr int64_t kOne = int64_t(1) << kFractionBits;
+constexpr int kWeightBits = 6;  // two weights of 6 bits sum to 64 and fit a signed byte
+constexpr int kWeightOne = 1 << kWeightBits;
+constexpr int kWeightShift = kFractionBits - kWeightBits;
+constexpr int kRound = 1 << (2 * kWeightBits - 1);
+
+int64_t floorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+// The x in [first, end) for which low <= start + x * step <= high.
+void clipSpan(int64_t start, int64_t step, int64_t low, int64_t high, int64_t& first, int64_t& end) {
+  if (step == 0) {
+    if (start < low || start > high) end = first;
+    return;
+  }
+  int64_t from, to;  // inclusive
+  if (step > 0) {
+    from = ceilDiv(low - start, step);
+    to = floorDiv(high - start, step);
+  } else {
+    from = ceilDiv(high - start, step);
+    to = floorDiv(low - start, step);
+  }
+  first = std::max(first, from);
+  end = std::min(end, to + 1);
+}
+
+// One row's sampling, shared by both paths.
+struct RowJob {
+  const uint32_t* picture;  // the padded picture
+  int pictureStride;        // in pixels
+  const uint32_t* background;
+  uint32_t* target;
+  int first, end;  // the span of target pixels the picture may reach
+  int32_t u, v;    // fixed-point sample position of pixel `first`
+  int32_t du, dv;  // per pixel
+};
+
+inline uint32_t div255(uint32_t t) {
+  t += 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// The filtered, premultiplied picture over the opaque background pixel.
+inline uint32_t samplePixel(const uint32_t* picture, int stride, int32_t u, int32_t v, uint32_t background) {
+  const int xi = u >> kFractionBits, yi = v >> kFractionBits;
+  const uint32_t fx = (uint32_t(u) >> kWeightShift) & (kWeightOne - 1);
+  const uint32_t fy = (uint32_t(v) >> kWeightShift) & (kWeightOne - 1);
+  const uint32_t* p = picture + qsizetype(yi) * stride + xi;
+  const uint32_t a = p[0], b = p[1], c = p[stride], d = p[stride + 1];
+  uint32_t sample = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t va = ((a >> shift) & 0xFF) * (kWeightOne - fy) + ((c >> shift) & 0xFF) * fy;
+    const uint32_t vb = ((b >> shift) & 0xFF) * (kWeightOne - fy) + ((d >> shift) & 0xFF) * fy;
+    sample |= ((va * (kWeightOne - fx) + vb * fx + kRound) >> (2 * kWeightBits)) << shift;
+  }
+  const uint32_t alpha = sample >> 24;
+  if (alpha == 0xFF) return sample;
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t channel = ((sample >> shift) & 0xFF) + div255(((background >> shift) & 0xFF) * (255 - alpha));
+    out |= channel << shift;
+  }
+  return out;
+}
+
+void referenceSpan(const RowJob& job, int from) {
+  for (int x = from; x < job.end; ++x) {
+    const int32_t i = x - job.first;
+    const auto u = int32_t(job.u + int64_t(i) * job.du), v = int32_t(job.v + int64_t(i) * job.dv);
+    job.target[x] = samplePixel(job.picture, job.pictureStride, u, v, job.background[x]);
+  }
+}
+
+#ifdef SAVERKIT_X86
+// Premultiplied pixels over opaque ones, four channels of 16 bits each:
+// s + bg × (255 − alpha) / 255, rounded like div255().
+__attribute__((target("avx2"))) inline __m256i blendOver16(__m256i s16, __m256i bg16) {
+  // The alpha word of each pixel, repeated over its four channels.
+  const __m256i alphaWords = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6,
+                                              7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+  const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(s16, alphaWords));
+  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(bg16, inverse), _mm256_set1_epi16(128));
+  t = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return _mm256_add_epi16(s16, t);
+}
+
+// Eight pixels at a time. Each pair of pixels (k, k + 4) shares one register,
+// one pixel per 128-bit lane: the four texels are interleaved so that one
+// multiply-add does the vertical step for two texel columns, a second the
+// horizontal step; the packs then leave pixels 0…3 and 4…7 in order.
+__attribute__((target("avx2"))) int avx2Span(const RowJob& job) {
+  const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // Steps too large for 32 bits leave no span of eight pixels to use them.
+  const __m256i step8u = _mm256_set1_epi32(int32_t(int64_t(job.du) * 8));
+  const __m256i step8v = _mm256_set1_epi32(int32_t(int64_t(job.dv) * 8));
+  __m256i u = _mm256_add_epi32(_mm256_set1_epi32(job.u), _mm256_mullo_epi32(iota, _mm256_set1_epi32(job.du)));
+  __m256i v = _mm256_add_epi32(_mm256_set1_epi32(job.v), _mm256_mullo_epi32(iota, _mm256_set1_epi32(job.dv)));
+  const __m256i stride = _mm256_set1_epi32(job.pictureStride);
+  const __m256i weightMask = _mm256_set1_epi32(kWeightOne - 1);
+  const __m256i weightOne = _mm256_set1_epi32(kWeightOne);
+  const __m256i round = _mm256_set1_epi32(kRound);
+  const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+  // Words 0,4,1,5,2,6,3,7 of each lane: (left, right) pairs per channel.
+  const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10,
+                                          11, 4, 5, 12, 13, 6, 7, 14, 15);
+  const uint32_t* picture = job.picture;
+  const int pstride = job.pictureStride;
+  alignas(32) int32_t offsets[8];
+  int x = job.first;
+  for (; x + 8 <= job.end; x += 8) {
+    const __m256i xi = _mm256_srai_epi32(u, kFractionBits), yi = _mm256_srai_epi32(v, kFractionBits);
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, kWeightShift), weightMask);
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, kWeightShift), weightMask);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), xi));
+    // Vertical weights as bytes (64 − fy, fy) twice per dword; horizontal as words (64 − fx, fx).
+    const __m256i wy16 = _mm256_or_si256(_mm256_sub_epi32(weightOne, fy), _mm256_slli_epi32(fy, 8));
+    const __m256i wy = _mm256_or_si256(wy16, _mm256_slli_epi32(wy16, 16));
+    const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(weightOne, fx), _mm256_slli_epi32(fx, 16));
+    __m256i h[4];
+    for (int k = 0; k < 4; ++k) {
+      const uint32_t* p0 = picture + offsets[k];
+      const uint32_t* p1 = picture + offsets[k + 4];
+      const __m128i t0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0 + pstride)));
+      const __m128i t1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1 + pstride)));
+      const __m256i texels = _mm256_inserti128_si256(_mm256_castsi128_si256(t0), t1, 1);
+      const __m256i select = _mm256_setr_epi32(k, k, k, k, k + 4, k + 4, k + 4, k + 4);
+      __m256i vertical = _mm256_maddubs_epi16(texels, _mm256_permutevar8x32_epi32(wy, select));
+      vertical = _mm256_shuffle_epi8(vertical, pairUp);
+      const __m256i both = _mm256_madd_epi16(vertical, _mm256_permutevar8x32_epi32(wx, select));
+      h[k] = _mm256_srli_epi32(_mm256_add_epi32(both, round), 2 * kWeightBits);
+    }
+    const __m256i pixels =
+        _mm256_packus_epi16(_mm256_packs_epi32(h[0], h[1]), _mm256_packs_epi32(h[2], h[3]));
+    __m256i* out = reinterpret_cast<__m256i*>(job.target + x);
+    const __m256i alpha = _mm256_and_si256(pixels, opaque);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
+      _mm256_storeu_si256(out, pixels);
+    } else {
+      // Partly transparent (the picture's edge): over the background.
+      const __m256i zero = _mm256_setzero_si256();
+      const __m256i bg = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.background + x));
+      const __m256i low = blendOver16(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi8(bg, zero));
+      const __m256i high = blendOver16(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi8(bg, zero));
+      _mm256_storeu_si256(out, _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+    }
+    u = _mm256_add_epi32(u, step8u);
+    v = _mm256_add_epi32(v, step8v);
+  }
+  return x;
+}
+#endif
+
+}  // namespace
+
+BilinearAffine::BilinearAffine() = default;
+BilinearAffine::~BilinearAffine() = default;
+
+bool BilinearAffine::fastPathAvailable() {
+#ifdef SAVERKIT_X86
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+QSize BilinearAffine::pictureSize() const {
+  return padded_.isNull() ? QSize() : QSize(padded_.width() - 2, padded_.height() - 2);
+}
+
+void BilinearAffine::setPicture(const QImage& picture) {
+  if (picture.isNull()) {
+    padded_ = QImage();
+    return;
+  }
+  const QSize size(picture.width() + 2, picture.height() + 2);
+  // The same size as the previous slide's picture reuses its memory; the
+  // clear edge stays clear because only the inside is written.
+  if (padded_.size() != size || !padded_.isDetached()) {
+    padded_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (padded_.isNull()) return;
+    padded_.fill(0);
+  }
+  const bool opaque = picture.format() == QImage::Format_RGB32;
+  const QImage converted = opaque || picture.format() == QImage::Format_ARGB32_Premultiplied
+                               ? picture
+                               : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < converted.height(); ++y) {
+    const auto* from = reinterpret_cast<const uint32_t*>(converted.constScanLine(y));
+    auto* to = reinterpret_cast<uint32_t*>(padded_.scanLine(y + 1)) + 1;
+    if (opaque) {
+      for (int x = 0; x < converted.width(); ++x) to[x] = from[x] | 0xFF000000u;
+    } else {
+      std::memcpy(to, from, size_t(converted.width()) * 4);
+    }
+  }
+}
+
+void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar* background,
+                              qsizetype backgroundStride, int width, int firstRow, int endRow,
+                              const QTransform& inverse) const {
+  // Target pixel centres map to picture coordinates; +0.5 turns them into
+  // padded texel coordinates (texel centres on whole numbers).
+  const double du = inverse.m11(), dv = inverse.m12();
+  const int32_t stepU = int32_t(std::llround(du * kOne)), stepV = int32_t(std::llround(dv * kOne));
+  const int64_t maxU = int64_t(padded_.width() - 1) * kOne - 1;
+  const int64_t maxV = int64_t(padded_.height() - 1) * kOne - 1;
+  const auto* picture = reinterpret_cast<const uint32_t*>(padded_.constBits());
+  const int pictureStride = int(padded_.bytesPerLine() / 4);
+  const bool fast = path_ == Path::Automatic && fastPathAvailable();
+  for (int y = firstRow; y < endRow; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(target + y * targetStride);
+    const auto* back = reinterpret_cast<const uint32_t*>(background + y * backgroundStride);
+    const double centreY = y + 0.5;
+    const int64_t u0 = std::llround((du * 0.5 + inverse.m21() * centreY + inverse.dx() + 0.5) * kOne);
+    const int64_t v0 = std::llround((dv * 0.5 + inverse.m22() * centreY + inverse.dy() + 0.5) * kOne);
+    int64_t first = 0, end = width;
+    clipSpan(u0, stepU, 0, maxU, first, end);
+    clipSpan(v0, stepV, 0, maxV, first, end);
+    if (first >= end) {
+      std::memcpy(row, back, size_t(width) * 4);
+      continue;
+    }
+    std::memcpy(row, back, size_t(first) * 4);
+    std::memcpy(row + end, back + end, size_t(width - end) * 4);
+    RowJob job{picture, pictureStride, back, row, int(first), int(end),
+               int32_t(u0 + first * stepU), int32_t(v0 + first * stepV), stepU, stepV};
+    int done = job.first;
+#ifdef SAVERKIT_X86
+    if (fast) done = avx2Span(job);
+#endif
+    referenceSpan(job, done);
+  }
+}
+
+void BilinearAffine::drawWithPainter(QImage& target, const QImage& background, const QTransform& transform) const {
+  target = background.convertToFormat(QImage::Format_RGB32);
+  QPainter painter(&target);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setTransform(transform);
+  painter.drawImage(QPointF(-1, -1), padded_);
+}
+
+void BilinearAffine::draw(QImage& target, const QImage& background, const QTransform& transform, int threads) const {
+  if (background.isNull()) return;
+  const bool opaqueFormat = background.format() == QImage::Format_RGB32;
+  if (padded_.isNull()) {
+    target = opaqueFormat ? background.copy() : background.convertToFormat(QImage::Format_RGB32);
+    return;
+  }
+  bool invertible = false;
+  const QTransform inverse = transform.inverted(&invertible);
+  if (!invertible || !transform.isAffine() || !opaqueFormat || padded_.width() > kMaxFixedPointSide ||
+      padded_.height() > kMaxFixedPointSide || !std::isfinite(inverse.m11() + inverse.m12() + inverse.m21() +
+                                                              inverse.m22() + inverse.dx() + inverse.dy())) {
+    drawWithPainter(target, background, transform);
+    return;
+  }
+  // A target shared with another image would be copied first only to be
+  // overwritten: it gets fresh memory instead.
+  if (target.size() != background.size() || target.format() != QImage::Format_RGB32 || !target.isDetached()) {
+    target = QImage(background.size(), QImage::Format_RGB32);
+    if (target.isNull()) return;
+  }
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  const uchar* back = background.constBits();
+  const qsizetype backStride = background.bytesPerLine();
+  const int width = target.width(), height = target.height();
+  const int bands = std::clamp(threads, 1, std::max(1, height));
+  if (bands == 1) {
+    drawRows(bits, stride, back, backStride, width, 0, height, inverse);
+    return;
+  }
+  if (!pool_) {
+    pool_ = std::make_unique<QThreadPool>();
+    pool_->setExpiryTimeout(-1);  // the helpers stay for the next tick
+  }
+  pool_->setMaxThreadCount(bands - 1);
+  QSemaphore finished;
+  for (int band = 1; band < bands; ++band) {
+    const int first = int(int64_t(height) * band / bands), end = int(int64_t(height) * (band + 1) / bands);
+    pool_->start([&, first, end] {
+      drawRows(bits, stride, back, backStride, width, first, end, inverse);
+      finished.release();
+    });
+  }
+  drawRows(bits, stride, back, backStride, width, 0, int(int64_t(height) / bands), inverse);
+  finished.acquire(bands - 1);
+}
+
+}  // namespace slideshow

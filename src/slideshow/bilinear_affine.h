@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QImage>
+#include <QTransform>
+
+#include <memory>
+
+class QThreadPool;
+
+namespace slideshow {
+
+// Draws a picture through an affine transformation over an opaque
+// background, with bilinear filtering, in one pass per frame: every pixel of
+// the target is written once, either from the background or as the filtered
+// picture blended over it. Made for the per-tick redraw of a slowly zooming,
+// panning and tilting picture, where QPainter's general path costs several
+// times more.
+//
+// The picture is held with one clear pixel around it, so its edges fade into
+// the background over one pixel and the sampling loop needs no bounds
+// checks. Sample positions are 16.16 fixed point and the filter weights have
+// 6 bits; the fast path (AVX2) and the plain reference path compute the same
+// integers, so their frames are equal bit for bit.
+class BilinearAffine {
+ public:
+  enum class Path { Automatic, Reference };
+
+  BilinearAffine();
+  ~BilinearAffine();
+  BilinearAffine(const BilinearAffine&) = delete;
+  BilinearAffine& operator=(const BilinearAffine&) = delete;
+
+  // Once per slide. Any format; it is held premultiplied.
+  void setPicture(const QImage& picture);
+  bool hasPicture() const { return !padded_.isNull(); }
+  QSize pictureSize() const;
+
+  // target = background, with the picture drawn over it through `transform`
+  // (picture coordinates → target coordinates). The target takes the
+  // background's size and Format_RGB32; the background must be opaque.
+  // Rows are shared out over `threads` threads (the caller's included).
+  void draw(QImage& target, const QImage& background, const QTransform& transform, int threads = 2) const;
+
+  // Tests and benchmarks compare the paths; the automatic one takes AVX2
+  // where the processor has it.
+  void setPath(Path path) { path_ = path; }
+  static bool fastPathAvailable();
+
+  // Larger pictures (or projective transformations) are drawn with QPainter.
+  static constexpr int kMaxFixedPointSide = 32000;
+
+ private:
+  void drawRows(uchar* target, qsizetype targetStride, const uchar* background, qsizetype backgroundStride, int width,
+                int firstRow, int endRow, const QTransform& inverse) const;
+  void drawWithPainter(QImage& target, const QImage& background, const QTransform& transform) const;
+
+  QImage padded_;  // the picture inside a one-pixel clear edge, ARGB32_Premultiplied
+  Path path_ = Path::Automatic;
+  mutable std::unique_ptr<QThreadPool> pool_;  // made at the first split draw
+};
+
+}  // namespace slideshow

@@ -1,0 +1,178 @@
+#include "picture_animation.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <utility>
+
+namespace slideshow {
+
+PictureAnimation::PictureAnimation(DisplaySurfaces& surfaces, Settings settings, platform::Random& random,
+                                   const platform::Clock& clock, Hooks hooks)
+    : surfaces_(surfaces),
+      settings_(settings),
+      random_(random),
+      clock_(clock),
+      hooks_(std::move(hooks)),
+      motion_(settings.motion) {}
+
+void PictureAnimation::say(const QString& line) const {
+  if (hooks_.log) hooks_.log(line);
+}
+
+bool PictureAnimation::LoadGif(const QByteArray& bytes, GifAnimation::FrameTreatment treatment) {
+  // The slide's animation has been stopped before it was composed; a
+  // running one is stopped here (which also drops its ImageFrame).
+  if (running_) StopGif();
+  if (!gif_.load(bytes, settings_.keyColour, std::move(treatment))) return false;
+  if (gif_.frameCount() <= 1) {
+    gif_.clear();
+    return false;
+  }
+  gif_.start(clock_.nowMs());
+  return true;
+}
+
+bool PictureAnimation::hasStillPicture() const {
+  const int screen = surfaces_.currentScreen();
+  return !surfaces_.ImageFrame.isNull() && screen < surfaces_.screenCount() &&
+         !surfaces_.screen(screen).BufferMain.isNull();
+}
+
+void PictureAnimation::AnimateGif() {
+  // The end of the transition calls it again.
+  if (hooks_.transitionRunning && hooks_.transitionRunning()) return;
+  const int64_t started = clock_.nowMs();
+  if ((!gif_.loaded() || gif_.frameCount() <= 1) && hasStillPicture()) {
+    const QImage& buffer = surfaces_.screen(surfaces_.currentScreen()).BufferMain;
+    motion_.start(pictureRect_, buffer.height(), random_, started);
+    prepareBackground(buffer.size());
+    still_.setImageFrame(surfaces_.ImageFrame);
+  } else if (animatesGif() && surfaces_.currentScreen() < surfaces_.screenCount()) {
+    prepareBackground(surfaces_.screen(surfaces_.currentScreen()).BufferMain.size());
+  }
+  running_ = true;
+  say(QStringLiteral("Time taken to AnimateGif: ") + QString::number(clock_.nowMs() - started));
+  if (hooks_.scheduleChanged) hooks_.scheduleChanged();
+}
+
+void PictureAnimation::StopGif() {
+  if (running_ && !(hooks_.transitionAbort && hooks_.transitionAbort())) tick(true);
+  running_ = false;
+  gif_.clear();
+  surfaces_.ImageFrame = QImage();
+  if (hooks_.scheduleChanged) hooks_.scheduleChanged();
+}
+
+std::optional<int64_t> PictureAnimation::nextChangeMs() const {
+  if (!running_ || (hooks_.transitionRunning && hooks_.transitionRunning())) return std::nullopt;
+  const int64_t now = clock_.nowMs();
+  std::optional<int64_t> next;
+  if (animatesGif()) {
+    next = gif_.nextChangeMs(now);
+  } else if (hasStillPicture() && hooks_.slideIntervalMs && motion_.moving(now, hooks_.slideIntervalMs())) {
+    next = now;
+  }
+  if (hooks_.overlaysNextChangeMs) {
+    if (const auto overlays = hooks_.overlaysNextChangeMs(now)) next = next ? std::min(*next, *overlays) : *overlays;
+  }
+  return next;
+}
+
+// gifbackg is drawn under the picture by every tick: opaque and of the
+// buffer's size, made so once per slide rather than per tick.
+void PictureAnimation::prepareBackground(QSize size) {
+  QImage& background = surfaces_.gifbackg;
+  if (background.size() == size && background.format() == QImage::Format_RGB32) return;
+  QImage fitted(size, QImage::Format_RGB32);
+  if (fitted.isNull()) return;
+  fitted.fill(Qt::black);
+  if (!background.isNull()) {
+    QPainter painter(&fitted);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, background.convertToFormat(QImage::Format_RGB32));
+  }
+  background = std::move(fitted);
+}
+
+// The current screen's buffer, ready to be drawn over. A buffer that shares
+// its pixels (the last frame holds them after the first frame or a
+// transition) would be copied on the first write; instead it is swapped for
+// a former buffer whose pixels nobody holds any more, so no tick touches
+// fresh memory.
+QImage* PictureAnimation::writableBuffer() {
+  const int screen = surfaces_.currentScreen();
+  if (screen >= surfaces_.screenCount()) return nullptr;
+  QImage& buffer = surfaces_.screen(screen).BufferMain;
+  if (buffer.isNull()) return nullptr;
+  if (!buffer.isDetached()) {
+    if (spare_.size() == buffer.size() && spare_.format() == buffer.format() && spare_.isDetached()) {
+      std::swap(buffer, spare_);
+    } else {
+      QImage fresh(buffer.size(), buffer.format());
+      if (fresh.isNull()) return nullptr;
+      spare_ = std::exchange(buffer, std::move(fresh));
+    }
+  }
+  return &buffer;
+}
+
+void PictureAnimation::tick(bool stopping) {
+  // The transition draws the frames of its screen itself.
+  if (!stopping && hooks_.transitionRunning && hooks_.transitionRunning()) return;
+  if (animatesGif()) {
+    if (QImage* buffer = writableBuffer()) gifTick(*buffer, stopping);
+  } else if (hasStillPicture()) {
+    if (!stopping && hooks_.slideIntervalMs) motion_.advance(clock_.nowMs(), hooks_.slideIntervalMs());
+    if (QImage* buffer = writableBuffer()) {
+      still_.draw(*buffer, surfaces_.gifbackg, surfaces_.ImageFrame, motion_);
+      finishFrame(*buffer, stopping);
+    }
+  }
+  if (!stopping && hooks_.timerWatchdog) hooks_.timerWatchdog();
+}
+
+void PictureAnimation::gifTick(QImage& buffer, bool stopping) {
+  // The last tick shows the frame that is on screen: it does not move on.
+  if (!stopping) gif_.advance(clock_.nowMs());
+  const QImage& background = surfaces_.gifbackg;
+  if (background.size() == buffer.size() && background.format() == buffer.format()) {
+    for (int y = 0; y < buffer.height(); ++y) {
+      std::copy_n(background.constScanLine(y), buffer.bytesPerLine(), buffer.scanLine(y));
+    }
+  } else {
+    buffer.fill(Qt::black);
+  }
+  const QImage& frame = gif_.frameToDraw(pictureRect_.size());
+  if (!frame.isNull()) {
+    QPainter painter(&buffer);
+    painter.drawImage(pictureRect_.topLeft(), frame);
+  }
+  finishFrame(buffer, stopping);
+}
+
+void PictureAnimation::finishFrame(QImage& buffer, bool stopping) {
+  if (hooks_.drawStaticOverlays) hooks_.drawStaticOverlays(buffer);
+  const int screen = surfaces_.currentScreen();
+  if (stopping) captureLastFrame(buffer, surfaces_.screen(screen));
+  if (hooks_.overlayPass) hooks_.overlayPass(buffer, stopping);
+  if (hooks_.repaint) hooks_.repaint(screen);
+}
+
+// The frame without the animated overlays becomes the screen's last frame,
+// shared rather than copied: the next slide gives the screen a new buffer,
+// and any later drawing on this one (the animated overlays right after)
+// detaches it first.
+void PictureAnimation::captureLastFrame(const QImage& frame, DisplaySurfaces::Screen& screen) {
+  screen.lastFrame = frame;
+  if (!settings_.KeepPreviousFrame) return;
+  if (screen.backg.size() == frame.size()) {
+    screen.backg = frame;
+  } else if (!screen.backg.isNull()) {
+    QPainter painter(&screen.backg);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, frame);
+  }
+}
+
+}  // namespace slideshow

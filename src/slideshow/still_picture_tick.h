@@ -1,0 +1,33 @@
+#pragma once
+
+#include "bilinear_affine.h"
+#include "slow_motion.h"
+
+#include <QImage>
+
+namespace slideshow {
+
+// The per-tick redraw of a still picture on the software path: the screen's
+// background, then ImageFrame, moved by the slow motion (scaled, moved and
+// turned, filtered linearly) or, without slow motion, at its place S.
+class StillPictureTick {
+ public:
+  StillPictureTick();
+
+  // Once per slide, when its animation starts: the picture the ticks draw.
+  void setImageFrame(const QImage& imageFrame);
+
+  // Steps 2 and 3 of the tick: `buffer` becomes `gifbackg` (opaque, the
+  // buffer's size) with `imageFrame` drawn over it where `motion` puts it.
+  void draw(QImage& buffer, const QImage& gifbackg, const QImage& imageFrame, const SlowMotion& motion);
+
+  // How many threads share a transformed drawing (2 unless the machine has one core).
+  void setThreads(int threads) { threads_ = threads; }
+  BilinearAffine& kernel() { return kernel_; }
+
+ private:
+  BilinearAffine kernel_;
+  int threads_;
+};
+
+}  // namespace slideshow

@@ -1,0 +1,196 @@
+#include "bilinear_affine.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+
+using namespace slideshow;
+
+namespace {
+
+// Noise, opaque or with random alpha (premultiplied).
+QImage noise(QSize size, uint32_t seed, bool translucent) {
+  std::mt19937 random(seed);
+  QImage image(size, translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      const int a = translucent ? int(random() % 256) : 255;
+      const auto channel = [&] { return a == 0 ? 0 : int(random() % uint32_t(a + 1)); };
+      const int r = channel(), g = channel(), b = channel();
+      line[x] = qRgba(r, g, b, a);
+    }
+  }
+  return image;
+}
+
+// A smooth picture: neighbouring pixels differ by a few levels at most.
+QImage gradient(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(x * 2 % 256, y * 3 % 256, (x + y) % 256));
+  return image;
+}
+
+QImage flat(QSize size, QRgb colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+int largestDifference(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                   std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+QImage draw(const QImage& picture, const QImage& background, const QTransform& transform,
+            BilinearAffine::Path path, int threads = 1) {
+  BilinearAffine kernel;
+  kernel.setPath(path);
+  kernel.setPicture(picture);
+  QImage target;
+  kernel.draw(target, background, transform, threads);
+  return target;
+}
+
+TEST(BilinearAffine, WholePixelMoveCopiesThePictureOverTheBackground) {
+  const QImage picture = noise(QSize(7, 5), 1, false);
+  const QImage background = noise(QSize(20, 12), 2, false);
+  for (const auto path : {BilinearAffine::Path::Reference, BilinearAffine::Path::Automatic}) {
+    const QImage target = draw(picture, background, QTransform::fromTranslate(3, 4), path);
+    ASSERT_EQ(target.size(), background.size());
+    ASSERT_EQ(target.format(), QImage::Format_RGB32);
+    for (int y = 0; y < target.height(); ++y) {
+      for (int x = 0; x < target.width(); ++x) {
+        const bool inside = x >= 3 && x < 10 && y >= 4 && y < 9;
+        const QRgb expected = inside ? picture.pixel(x - 3, y - 4) : background.pixel(x, y);
+        ASSERT_EQ(target.pixel(x, y), expected) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(BilinearAffine, HalfPixelOffsetFadesTheEdgesHalfWayIntoTheBackground) {
+  const QImage target = draw(flat(QSize(4, 4), 0xFFFFFFFF), flat(QSize(10, 8), 0xFF000000),
+                             QTransform::fromTranslate(2.5, 2), BilinearAffine::Path::Reference);
+  for (int y = 2; y < 6; ++y) {
+    EXPECT_EQ(target.pixel(1, y), 0xFF000000u);
+    EXPECT_EQ(target.pixel(2, y), 0xFF808080u);  // half the picture's white, over black
+    for (int x = 3; x < 6; ++x) EXPECT_EQ(target.pixel(x, y), 0xFFFFFFFFu);
+    EXPECT_EQ(target.pixel(6, y), 0xFF808080u);
+    EXPECT_EQ(target.pixel(7, y), 0xFF000000u);
+  }
+  EXPECT_EQ(target.pixel(4, 1), 0xFF000000u);
+  EXPECT_EQ(target.pixel(4, 6), 0xFF000000u);
+}
+
+// The picture sampled at each target pixel's centre, mapped back, with
+// bilinear weights and clear pixels around it, over the background.
+QRgb expectedPixel(const QImage& picture, const QImage& background, const QTransform& inverse, int x, int y) {
+  const QPointF at = inverse.map(QPointF(x + 0.5, y + 0.5)) - QPointF(0.5, 0.5);
+  const int x0 = int(std::floor(at.x())), y0 = int(std::floor(at.y()));
+  const double fx = at.x() - x0, fy = at.y() - y0;
+  const auto texel = [&](int tx, int ty) -> QRgb {
+    return tx < 0 || ty < 0 || tx >= picture.width() || ty >= picture.height() ? 0 : picture.pixel(tx, ty);
+  };
+  double channels[4] = {0, 0, 0, 0};
+  const struct {
+    int dx, dy;
+    double weight;
+  } taps[] = {{0, 0, (1 - fx) * (1 - fy)}, {1, 0, fx * (1 - fy)}, {0, 1, (1 - fx) * fy}, {1, 1, fx * fy}};
+  for (const auto& tap : taps) {
+    const QRgb p = texel(x0 + tap.dx, y0 + tap.dy);
+    channels[0] += tap.weight * qRed(p);
+    channels[1] += tap.weight * qGreen(p);
+    channels[2] += tap.weight * qBlue(p);
+    channels[3] += tap.weight * qAlpha(p);
+  }
+  const QRgb back = background.pixel(x, y);
+  const double keep = (255 - channels[3]) / 255;
+  return qRgb(int(std::lround(channels[0] + qRed(back) * keep)), int(std::lround(channels[1] + qGreen(back) * keep)),
+              int(std::lround(channels[2] + qBlue(back) * keep)));
+}
+
+struct TransformCase {
+  const char* name;
+  QTransform transform;
+};
+
+std::ostream& operator<<(std::ostream& out, const TransformCase& c) { return out << c.name; }
+
+QTransform turned(double degrees, double scale, double dx, double dy) {
+  return QTransform::fromTranslate(-30, -20) * QTransform().rotate(degrees) * QTransform::fromTranslate(30, 20) *
+         QTransform::fromScale(scale, scale) * QTransform::fromTranslate(dx, dy);
+}
+
+class BilinearAffineCases : public ::testing::TestWithParam<TransformCase> {};
+
+TEST_P(BilinearAffineCases, ReferenceIsTheBilinearFilterOfThePicture) {
+  const QImage picture = gradient(QSize(61, 41));
+  const QImage background = noise(QSize(96, 72), 5, false);
+  const QTransform& transform = GetParam().transform;
+  const QImage target = draw(picture, background, transform, BilinearAffine::Path::Reference);
+  const QTransform inverse = transform.inverted();
+  int worst = 0;
+  for (int y = 0; y < target.height(); ++y)
+    for (int x = 0; x < target.width(); ++x)
+      worst = std::max(worst, largestDifference(target.pixel(x, y), expectedPixel(picture, background, inverse, x, y)));
+  // Weights of 6 bits place a sample within 1/64 of a pixel: a step of 255
+  // at the picture's edge moves by at most 4 levels.
+  EXPECT_LE(worst, 4);
+}
+
+TEST_P(BilinearAffineCases, FastPathEqualsTheReferenceBitForBit) {
+  if (!BilinearAffine::fastPathAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
+  for (const bool translucent : {false, true}) {
+    const QImage picture = noise(QSize(61, 41), 7, translucent);
+    const QImage background = noise(QSize(96, 72), 8, false);
+    const QImage reference = draw(picture, background, GetParam().transform, BilinearAffine::Path::Reference);
+    const QImage fast = draw(picture, background, GetParam().transform, BilinearAffine::Path::Automatic, 2);
+    for (int y = 0; y < reference.height(); ++y)
+      for (int x = 0; x < reference.width(); ++x)
+        ASSERT_EQ(fast.pixel(x, y), reference.pixel(x, y)) << x << "," << y << (translucent ? " translucent" : "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transforms, BilinearAffineCases,
+    ::testing::Values(TransformCase{"slow_zoom", turned(0, 1.07, 10.3, 7.6)},
+                      TransformCase{"tilt_left", turned(-4.5, 1.13, 12.25, 9.5)},
+                      TransformCase{"tilt_right", turned(3.2, 1.2, 8.9, 11.1)},
+                      TransformCase{"shrunk", turned(1, 0.7, 20.4, 15.2)},
+                      TransformCase{"steep", turned(35, 1.0, 25, 3)},
+                      TransformCase{"mirrored", QTransform(-1.1, 0, 0, 1.1, 80.5, 5.25)},
+                      TransformCase{"overhanging", turned(2, 2.5, -40.3, -30.7)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BilinearAffine, ThreadsShareRowsWithoutChangingTheFrame) {
+  const QImage picture = noise(QSize(150, 90), 3, true);
+  const QImage background = noise(QSize(200, 151), 4, false);
+  const QTransform transform = turned(-2.5, 1.1, 5.5, 3.3);
+  const QImage one = draw(picture, background, transform, BilinearAffine::Path::Automatic, 1);
+  for (const int threads : {2, 3}) {
+    EXPECT_EQ(draw(picture, background, transform, BilinearAffine::Path::Automatic, threads), one) << threads;
+  }
+}
+
+TEST(BilinearAffine, SharedTargetIsLeftAloneAndGetsMemoryOfItsOwn) {
+  const QImage background = flat(QSize(16, 16), 0xFF102030);
+  QImage target = flat(QSize(16, 16), 0xFFFFFFFF);
+  const QImage holder = target;  // the last frame holds the buffer's pixels
+  BilinearAffine kernel;
+  kernel.setPicture(flat(QSize(4, 4), 0xFFFF0000));
+  kernel.draw(target, background, QTransform::fromTranslate(2, 2));
+  EXPECT_EQ(holder.pixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(target.pixel(0, 0), 0xFF102030u);
+  EXPECT_EQ(target.pixel(3, 3), 0xFFFF0000u);
+}
+
+}  // namespace

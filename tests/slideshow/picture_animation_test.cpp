@@ -1,0 +1,305 @@
+#include "picture_animation.h"
+
+#include "../package/package_fixture.h"
+#include "frame_composer.h"
+#include "gif_writer.h"
+#include "manual_clock.h"
+#include "package_reader.h"
+#include "placement.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QPainter>
+
+#include <memory>
+#include <vector>
+
+using namespace slideshow;
+
+namespace {
+
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kGreen = 0xFF00FF00;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kYellow = 0xFFFFFF00;
+
+QImage flat(QSize size, QRgb colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+QRgb gifColour(int frame) { return GifWriter::paletteColor((frame * 41 + 5) % 252); }
+
+QByteArray threeFrameGif(QSize size) {
+  GifWriter writer(size, 0);
+  for (int i = 0; i < 3; ++i) writer.addFrame(flat(size, gifColour(i)), 10);
+  return writer.finish();
+}
+
+// One 200 × 150 screen on a blue background, driven on a manual clock.
+class PictureAnimationTest : public ::testing::Test {
+ protected:
+  static constexpr QSize kScreen{200, 150};
+
+  PictureAnimationTest() {
+    surfaces_.createFirstScreen(QRect(QPoint(0, 0), kScreen), QImage(), std::make_unique<NullHardwareCanvas>(), 0);
+    surfaces_.screen(0).backg = flat(kScreen, kBlue);
+    surfaces_.setCurrentScreen(0);
+  }
+
+  PictureAnimation& make(PictureAnimation::Settings settings) {
+    PictureAnimation::Hooks hooks;
+    hooks.slideIntervalMs = [this] { return intervalMs_; };
+    hooks.transitionRunning = [this] { return transitionRunning_; };
+    hooks.transitionAbort = [this] { return transitionAbort_; };
+    hooks.drawStaticOverlays = [this](QImage& frame) {
+      if (staticOverlays_) frame.setPixel(0, 0, kWhite);
+    };
+    hooks.overlayPass = [this](QImage& frame, bool capture) {
+      captures_.push_back(capture);
+      if (animatedOverlays_) frame.setPixel(1, 1, kYellow);
+    };
+    hooks.repaint = [this](int) { ++repaints_; };
+    hooks.scheduleChanged = [this] { ++scheduleChanges_; };
+    animation_ = std::make_unique<PictureAnimation>(surfaces_, settings, random_, clock_, hooks);
+    return *animation_;
+  }
+
+  // The first frame of a still picture at `rect`, as LoadImage leaves it.
+  void showStill(QRgb colour, const QRect& rect, bool tilt = false) {
+    DisplaySurfaces::Screen& screen = surfaces_.screen(0);
+    surfaces_.gifbackg = screen.backg;
+    QImage frame(rect.width() + (tilt ? 2 : 0), rect.height() + (tilt ? 2 : 0), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(0);
+    QPainter(&frame).fillRect(QRect(tilt ? 1 : 0, tilt ? 1 : 0, rect.width(), rect.height()), QColor::fromRgb(colour));
+    surfaces_.ImageFrame = tilt ? frame : flat(rect.size(), colour);
+    screen.BufferMain = screen.backg.copy();
+    QPainter(&screen.BufferMain).fillRect(rect, QColor::fromRgb(colour));
+    screen.lastFrame = screen.BufferMain;
+    animation_->setPictureRect(rect);
+  }
+
+  const QImage& buffer() { return surfaces_.screen(0).BufferMain; }
+  const QImage& lastFrame() { return surfaces_.screen(0).lastFrame; }
+
+  DisplaySurfaces surfaces_;
+  platform::ManualClock clock_{0};
+  platform::Random random_{5};
+  std::unique_ptr<PictureAnimation> animation_;
+  int intervalMs_ = 5000;
+  bool transitionRunning_ = false;
+  bool transitionAbort_ = false;
+  bool staticOverlays_ = false;
+  bool animatedOverlays_ = false;
+  int repaints_ = 0;
+  int scheduleChanges_ = 0;
+  std::vector<bool> captures_;
+};
+
+PictureAnimation::Settings panning() {
+  PictureAnimation::Settings settings;
+  settings.motion.SlideZoomPan = true;
+  return settings;
+}
+
+// Pixels well inside C are the picture, pixels well outside the background.
+void expectPictureAt(const QImage& frame, const QRectF& C, QRgb picture, QRgb background) {
+  const QRectF inside = C.adjusted(1, 1, -1, -1), outside = C.adjusted(-1, -1, 1, 1);
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) {
+      const QPointF centre(x + 0.5, y + 0.5);
+      if (inside.contains(centre)) {
+        ASSERT_EQ(frame.pixel(x, y), picture) << x << "," << y;
+      } else if (!outside.contains(centre)) {
+        ASSERT_EQ(frame.pixel(x, y), background) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(PictureAnimationTest, AStillPictureWithoutSlowMotionNeedsNoTicks) {
+  PictureAnimation& animation = make({});
+  const QRect S(50, 40, 60, 30);
+  showStill(kRed, S);
+  const QImage composed = buffer().copy();
+  animation.AnimateGif();
+  EXPECT_TRUE(animation.running());
+  EXPECT_EQ(animation.nextChangeMs(), std::nullopt);
+  animation.GifTimerTimer();  // a tick anyway redraws the same frame
+  EXPECT_EQ(buffer(), composed);
+}
+
+TEST_F(PictureAnimationTest, SlowMotionRedrawsThePictureAtCOnEveryTick) {
+  PictureAnimation& animation = make(panning());
+  const QRect S(50, 40, 60, 30);
+  showStill(kRed, S);
+  animation.AnimateGif();
+  EXPECT_EQ(animation.nextChangeMs(), 0);
+  for (const int64_t at : {1000, 2500, 4000}) {
+    clock_.setMs(at);
+    animation.GifTimerTimer();
+    EXPECT_EQ(animation.slowMotion().lastTickMs(), at);
+    expectPictureAt(buffer(), animation.slowMotion().C(), kRed, kBlue);
+    EXPECT_EQ(animation.nextChangeMs(), at);  // still moving: the next frame as soon as may be
+  }
+  EXPECT_EQ(repaints_, 3);
+  clock_.setMs(5000);
+  animation.GifTimerTimer();  // the end position
+  EXPECT_EQ(animation.nextChangeMs(), std::nullopt);
+  const QRectF end = animation.slowMotion().C();
+  const QRect E = animation.slowMotion().E();
+  EXPECT_DOUBLE_EQ(end.left(), S.left() + (E.left() - S.left()) * 0.8);
+}
+
+TEST_F(PictureAnimationTest, StoppingCapturesTheFrameOnScreenWithoutMovingOn) {
+  PictureAnimation& animation = make(panning());
+  showStill(kRed, QRect(50, 40, 60, 30));
+  const QImage composed = buffer().copy();
+  animation.AnimateGif();
+  clock_.setMs(2000);
+  animation.GifTimerTimer();
+  EXPECT_EQ(lastFrame(), composed);  // ticks leave the last frame alone until the end
+  const QImage onScreen = buffer().copy();
+  clock_.setMs(3000);
+  animation.StopGif();
+  EXPECT_EQ(lastFrame(), onScreen);
+  EXPECT_EQ(buffer(), onScreen);
+  EXPECT_FALSE(animation.running());
+  EXPECT_TRUE(surfaces_.ImageFrame.isNull());
+  EXPECT_EQ(captures_.back(), true);
+}
+
+TEST_F(PictureAnimationTest, StoppingMidGifCapturesTheFrameOnScreen) {
+  PictureAnimation& animation = make({});
+  const QRect rect(20, 10, 40, 30);
+  showStill(gifColour(0), rect);
+  ASSERT_TRUE(animation.LoadGif(threeFrameGif(rect.size())));
+  animation.AnimateGif();
+  EXPECT_EQ(animation.nextChangeMs(), 100);
+  clock_.setMs(100);
+  animation.GifTimerTimer();
+  EXPECT_EQ(buffer().pixel(30, 20), gifColour(1));
+  EXPECT_EQ(buffer().pixel(5, 5), kBlue);
+  clock_.setMs(250);  // frame 2 is due, but frame 1 is what the screen shows
+  animation.StopGif();
+  EXPECT_EQ(lastFrame().pixel(30, 20), gifColour(1));
+  EXPECT_FALSE(animation.gif().loaded());
+}
+
+TEST_F(PictureAnimationTest, AGifOfOneFrameIsAStillPicture) {
+  PictureAnimation& animation = make(panning());
+  const QRect rect(20, 10, 40, 30);
+  showStill(kRed, rect);
+  GifWriter writer(rect.size(), 0);
+  writer.addFrame(flat(rect.size(), kRed), 10);
+  EXPECT_FALSE(animation.LoadGif(writer.finish()));
+  animation.AnimateGif();
+  EXPECT_NE(animation.slowMotion().E(), animation.slowMotion().S());  // slow motion started
+  EXPECT_EQ(animation.nextChangeMs(), 0);
+}
+
+TEST_F(PictureAnimationTest, StaticOverlaysAreDrawnEachTickAndTheCaptureComesBeforeTheAnimatedOnes) {
+  PictureAnimation& animation = make(panning());
+  staticOverlays_ = animatedOverlays_ = true;
+  showStill(kRed, QRect(50, 40, 60, 30));
+  animation.AnimateGif();
+  clock_.setMs(1500);
+  animation.GifTimerTimer();
+  EXPECT_EQ(buffer().pixel(0, 0), kWhite);
+  EXPECT_EQ(buffer().pixel(1, 1), kYellow);
+  EXPECT_EQ(captures_, std::vector<bool>{false});
+  animation.StopGif();
+  EXPECT_EQ(captures_, (std::vector<bool>{false, true}));
+  EXPECT_EQ(lastFrame().pixel(0, 0), kWhite);  // the static overlays belong to the frame
+  EXPECT_EQ(lastFrame().pixel(1, 1), kBlue);   // the clock and calendar do not
+  EXPECT_EQ(buffer().pixel(1, 1), kYellow);
+}
+
+TEST_F(PictureAnimationTest, NothingHappensWhileATransitionRuns) {
+  PictureAnimation& animation = make(panning());
+  showStill(kRed, QRect(50, 40, 60, 30));
+  transitionRunning_ = true;
+  animation.AnimateGif();
+  EXPECT_FALSE(animation.running());
+  transitionRunning_ = false;
+  animation.AnimateGif();
+  transitionRunning_ = true;
+  const QImage before = buffer().copy();
+  clock_.setMs(2000);
+  animation.GifTimerTimer();
+  EXPECT_EQ(buffer(), before);
+  EXPECT_EQ(repaints_, 0);
+  EXPECT_EQ(animation.nextChangeMs(), std::nullopt);
+}
+
+TEST_F(PictureAnimationTest, AnAbortedShowCapturesNothing) {
+  PictureAnimation& animation = make(panning());
+  showStill(kRed, QRect(50, 40, 60, 30));
+  const QImage composed = buffer().copy();
+  animation.AnimateGif();
+  clock_.setMs(2000);
+  animation.GifTimerTimer();
+  transitionAbort_ = true;
+  animation.StopGif();
+  EXPECT_EQ(lastFrame(), composed);
+  EXPECT_FALSE(animation.running());
+}
+
+class KeepPreviousFrameTest : public PictureAnimationTest {
+ protected:
+  // Composes a small green picture, centred at its natural size, on the
+  // screen's background as the next slide would be.
+  QImage composeNext() {
+    package::PackageBuilder builder;
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    flat(QSize(20, 10), kGreen).save(&out, "PNG");
+    package::PackageBuilder::Item item;
+    item.record.Ext = ".PNG";
+    item.record.SizeMode = kSizeNaturalCentred;
+    item.data.bytes = png;
+    builder.items.push_back(item);
+    QString error;
+    const auto package =
+        package::PackageReader::read(fixture_.write("keep.scr", builder), package::ReadScope::Everything, &error);
+    EXPECT_TRUE(package) << error.toStdString();
+    if (!package) return {};
+    FrameComposer composer(*package, CompositionSettings{});
+    const auto frame = composer.compose(0, kScreen, surfaces_.screen(0).backg, random_);
+    EXPECT_TRUE(frame);
+    return frame ? frame->screencopy : QImage();
+  }
+
+  PackageFixture fixture_;
+};
+
+TEST_F(KeepPreviousFrameTest, TheNextPictureIsLaidOverThePreviousOne) {
+  PictureAnimation::Settings settings;
+  settings.KeepPreviousFrame = true;
+  PictureAnimation& animation = make(settings);
+  showStill(kRed, QRect(10, 10, 60, 40));
+  animation.AnimateGif();
+  animation.StopGif();
+  EXPECT_EQ(surfaces_.screen(0).backg, lastFrame());
+  const QImage next = composeNext();
+  ASSERT_FALSE(next.isNull());
+  EXPECT_EQ(next.pixel(100, 75), kGreen);  // the new picture, centred
+  EXPECT_EQ(next.pixel(20, 20), kRed);     // the previous one around it
+  EXPECT_EQ(next.pixel(150, 120), kBlue);
+}
+
+TEST_F(KeepPreviousFrameTest, WithoutItTheBackgroundStays) {
+  PictureAnimation& animation = make({});
+  showStill(kRed, QRect(10, 10, 60, 40));
+  animation.AnimateGif();
+  animation.StopGif();
+  const QImage next = composeNext();
+  ASSERT_FALSE(next.isNull());
+  EXPECT_EQ(next.pixel(20, 20), kBlue);
+}
+
+}  // namespace
