@@ -1,10 +1,22 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#ifdef SAVERKIT_TEST_GUI
+#include <QGuiApplication>
+// Folders whose code draws text need fonts, which come with a GUI
+// application; no display is used.
+using TestApplication = QGuiApplication;
+#else
+using TestApplication = QCoreApplication;
+#endif
+
 int main(int argc, char** argv) {
   // Settings and paths resolve per application; tests never touch the user's real files.
   QCoreApplication::setOrganizationName(QStringLiteral("SaverkitTests"));
-  QCoreApplication app(argc, argv);
+#ifdef SAVERKIT_TEST_GUI
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+  TestApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
