@@ -4,6 +4,8 @@
 #include "runners.h"
 #include "transition_environment.h"
 #include "transition_surface.h"
+#include "fold.h"
+#include "smooth_fold.h"
 #include "wipe_pieces.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +125,56 @@ DirectRun runWipesAlone(int variant, QSize size, int durationMs, int frameMs) {
     }
   }
   return run;
+}
+
+// ---------------------------------------------------------------- pieces
+
+TEST(TSmoothFold, PlainStripsFollowEachOtherAndEnterAtTheEdge) {
+  TSmoothFold strip;
+  // From 100 px left of a 100-px frame to its right border in 1000 ms: 0.2 px/ms.
+  strip.Init(-100, 0, false, 100, 10, 10, 0, 0, 100, 1000, 0);
+  EXPECT_TRUE(strip.Step(250));  // at -50: still outside, nothing
+  EXPECT_EQ(strip.DstRect, EdgeRect{});
+  EXPECT_TRUE(strip.Step(600));  // crossed the edge: from the edge to 20
+  EXPECT_EQ(strip.SrcRect, (EdgeRect{0, 0, 20, 10}));
+  EXPECT_EQ(strip.DstRect, strip.SrcRect);
+  EXPECT_TRUE(strip.Step(850));  // only what was swept since: 20 to 70
+  EXPECT_EQ(strip.DstRect, (EdgeRect{20, 0, 70, 10}));
+  EXPECT_FALSE(strip.Step(1300));  // late: jumps to the end point and stops
+  EXPECT_EQ(strip.DstRect, (EdgeRect{70, 0, 100, 10}));
+  EXPECT_FALSE(strip.Step(1400));  // a finished strip copies nothing more
+  EXPECT_TRUE(strip.DstRect.isEmpty());
+}
+
+TEST(TSmoothFold, AnchoredRectangleSpansFromTheStartPoint) {
+  TSmoothFold box;
+  box.Init(80, 60, true, 80, 60, 0, 0, 0, 0, 400, 1000);
+  EXPECT_TRUE(box.Step(1100));
+  EXPECT_EQ(box.DstRect, (EdgeRect{60, 45, 80, 60}));
+  EXPECT_TRUE(box.Step(1300));
+  EXPECT_EQ(box.DstRect, (EdgeRect{20, 15, 80, 60}));
+  TSmoothFold instant;  // no duration: at the end point at once, no division
+  instant.Init(0, 0, true, 80, 60, 0, 0, 60, 80, 0, 1000);
+  EXPECT_FALSE(instant.Step(1000));
+  EXPECT_EQ(instant.DstRect, (EdgeRect{0, 0, 80, 60}));
+}
+
+TEST(TFold, BarJumpsAndKeepsItsLastPlace) {
+  TFold bar;
+  // A bar 3 wide extending to the left from x = 10, moving 4 left per step.
+  bar.Init(10, 0, 10, 5, 0, -4, 3, 5, -3);
+  EXPECT_TRUE(bar.Step());
+  EXPECT_EQ(bar.DstRect, (EdgeRect{7, 0, 10, 5}));
+  EXPECT_TRUE(bar.Step());
+  EXPECT_EQ(bar.DstRect, (EdgeRect{3, 0, 6, 5}));
+  EXPECT_FALSE(bar.Step());  // the last step: clipped at the left border
+  EXPECT_EQ(bar.DstRect, (EdgeRect{0, 0, 2, 5}));
+  EXPECT_FALSE(bar.Step());  // used up: the rectangle stays
+  EXPECT_EQ(bar.DstRect, (EdgeRect{0, 0, 2, 5}));
+  TFold outside;
+  outside.Init(-20, 0, 10, 5, 0, 4, 1, 5, 3);
+  EXPECT_FALSE(outside.Step());
+  EXPECT_EQ(outside.DstRect, EdgeRect{});
 }
 
 // ---------------------------------------------------------------- piece sets
