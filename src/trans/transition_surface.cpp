@@ -80,6 +80,26 @@ void copyStretched(const QImage& from, const EdgeRect& source, QImage& to, const
   }
 }
 
+// Removes the rectangles that lie inside another one of the list: a part
+// restored and drawn again in the same frame (a piece passing over the old
+// frame) is shown once, not twice.
+void dropCoveredRects(std::vector<EdgeRect>& rects) {
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const EdgeRect r = rects[i];
+    for (size_t j = 0; j < rects.size(); ++j) {
+      const EdgeRect& o = rects[j];
+      if (j == i || o.isEmpty() || o.left > r.left || o.top > r.top || o.right < r.right || o.bottom < r.bottom) {
+        continue;
+      }
+      if (o != r || j < i) {  // of two equal rectangles the first stays
+        rects[i] = EdgeRect{};
+        break;
+      }
+    }
+  }
+  std::erase_if(rects, [](const EdgeRect& r) { return r.isEmpty(); });
+}
+
 }  // namespace
 
 void copyPart(const QImage& from, const EdgeRect& source, QImage& to, const EdgeRect& destination) {
@@ -196,13 +216,13 @@ void TransitionSurface::PresentFrame() {
       hardware_->canvas->present();
       FlushPersistQueue();
     } else {
-      std::vector<EdgeRect> changed;
       if (wholeFrameChanged_) {
-        changed.push_back(EdgeRect{0, 0, FrameWidth, FrameHeight});
+        presenter_.presentFrame(WorkFrame, {EdgeRect{0, 0, FrameWidth, FrameHeight}});
       } else {
-        changed.swap(changed_);
+        // changed_ keeps its capacity from frame to frame: no allocation per frame.
+        dropCoveredRects(changed_);
+        presenter_.presentFrame(WorkFrame, changed_);
       }
-      presenter_.presentFrame(WorkFrame, changed);
     }
   } catch (...) {
   }
