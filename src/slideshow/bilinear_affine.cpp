@@ -87,8 +87,8 @@ inline uint32_t samplePixel(const uint32_t* picture, int stride, int32_t u, int3
   return out;
 }
 
-void referenceSpan(const RowJob& job, int from) {
-  for (int x = from; x < job.end; ++x) {
+void referenceSpan(const RowJob& job, int from, int to) {
+  for (int x = from; x < to; ++x) {
     const int32_t i = x - job.first;
     const auto u = int32_t(job.u + int64_t(i) * job.du), v = int32_t(job.v + int64_t(i) * job.dv);
     job.target[x] = samplePixel(job.picture, job.pictureStride, u, v, job.background[x]);
@@ -108,58 +108,69 @@ __attribute__((target("avx2"))) inline __m256i blendOver16(__m256i s16, __m256i 
   return _mm256_add_epi16(s16, t);
 }
 
-// Eight pixels at a time. Each pair of pixels (k, k + 4) shares one register,
-// one pixel per 128-bit lane: the four texels are interleaved so that one
-// multiply-add does the vertical step for two texel columns, a second the
-// horizontal step; the packs then leave pixels 0…3 and 4…7 in order.
-__attribute__((target("avx2"))) int avx2Span(const RowJob& job) {
+// One pair of pixels (k, k + 4), one per 128-bit lane. Each lane loads the
+// two texels of the upper row and the two of the lower row and orders their
+// bytes so that one multiply-add gives, per channel, the vertical blends of
+// the left and of the right texel column side by side, and a second one the
+// horizontal blend of those.
+template <int K>
+__attribute__((target("avx2"))) inline __m256i samplePair(const uint32_t* picture, int stride, const int32_t* offsets,
+                                                          __m256i wy, __m256i wx) {
+  const auto quad = [](const uint32_t* p, int rowStride) {
+    const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(upper), reinterpret_cast<const double*>(p + rowStride)));
+  };
+  const __m128i low = quad(picture + offsets[K], stride);
+  const __m128i high = quad(picture + offsets[K + 4], stride);
+  // Bytes a0 c0 b0 d0 a1 c1 b1 d1 …: upper-left, lower-left, upper-right, lower-right per channel.
+  const __m256i order = _mm256_setr_epi8(0, 8, 4, 12, 1, 9, 5, 13, 2, 10, 6, 14, 3, 11, 7, 15, 0, 8, 4, 12, 1, 9, 5,
+                                         13, 2, 10, 6, 14, 3, 11, 7, 15);
+  const __m256i texels = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), order);
+  constexpr int kBroadcast = K * 0x55;  // dword K of each lane: pixel K below, K + 4 above
+  const __m256i vertical = _mm256_maddubs_epi16(texels, _mm256_shuffle_epi32(wy, kBroadcast));
+  const __m256i both = _mm256_madd_epi16(vertical, _mm256_shuffle_epi32(wx, kBroadcast));
+  return _mm256_srli_epi32(_mm256_add_epi32(both, _mm256_set1_epi32(kRound)), 2 * kWeightBits);
+}
+
+// Eight pixels at a time from `from` up to `to`; returns where it stopped.
+// Where every sample is known to be opaque (`Opaque`), no pixel needs the
+// background; elsewhere groups that are not all opaque are blended over it.
+template <bool Opaque>
+__attribute__((target("avx2"))) int avx2Span(const RowJob& job, int from, int to) {
   const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   // Steps too large for 32 bits leave no span of eight pixels to use them.
   const __m256i step8u = _mm256_set1_epi32(int32_t(int64_t(job.du) * 8));
   const __m256i step8v = _mm256_set1_epi32(int32_t(int64_t(job.dv) * 8));
-  __m256i u = _mm256_add_epi32(_mm256_set1_epi32(job.u), _mm256_mullo_epi32(iota, _mm256_set1_epi32(job.du)));
-  __m256i v = _mm256_add_epi32(_mm256_set1_epi32(job.v), _mm256_mullo_epi32(iota, _mm256_set1_epi32(job.dv)));
+  const int32_t startU = int32_t(job.u + int64_t(from - job.first) * job.du);
+  const int32_t startV = int32_t(job.v + int64_t(from - job.first) * job.dv);
+  __m256i u = _mm256_add_epi32(_mm256_set1_epi32(startU), _mm256_mullo_epi32(iota, _mm256_set1_epi32(job.du)));
+  __m256i v = _mm256_add_epi32(_mm256_set1_epi32(startV), _mm256_mullo_epi32(iota, _mm256_set1_epi32(job.dv)));
   const __m256i stride = _mm256_set1_epi32(job.pictureStride);
   const __m256i weightMask = _mm256_set1_epi32(kWeightOne - 1);
   const __m256i weightOne = _mm256_set1_epi32(kWeightOne);
-  const __m256i round = _mm256_set1_epi32(kRound);
   const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
-  // Words 0,4,1,5,2,6,3,7 of each lane: (left, right) pairs per channel.
-  const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10,
-                                          11, 4, 5, 12, 13, 6, 7, 14, 15);
   const uint32_t* picture = job.picture;
   const int pstride = job.pictureStride;
   alignas(32) int32_t offsets[8];
-  int x = job.first;
-  for (; x + 8 <= job.end; x += 8) {
+  int x = from;
+  for (; x + 8 <= to; x += 8) {
     const __m256i xi = _mm256_srai_epi32(u, kFractionBits), yi = _mm256_srai_epi32(v, kFractionBits);
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, kWeightShift), weightMask);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, kWeightShift), weightMask);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), xi));
     // Vertical weights as bytes (64 − fy, fy) twice per dword; horizontal as words (64 − fx, fx).
     const __m256i wy16 = _mm256_or_si256(_mm256_sub_epi32(weightOne, fy), _mm256_slli_epi32(fy, 8));
     const __m256i wy = _mm256_or_si256(wy16, _mm256_slli_epi32(wy16, 16));
     const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(weightOne, fx), _mm256_slli_epi32(fx, 16));
-    __m256i h[4];
-    for (int k = 0; k < 4; ++k) {
-      const uint32_t* p0 = picture + offsets[k];
-      const uint32_t* p1 = picture + offsets[k + 4];
-      const __m128i t0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
-                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0 + pstride)));
-      const __m128i t1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)),
-                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1 + pstride)));
-      const __m256i texels = _mm256_inserti128_si256(_mm256_castsi128_si256(t0), t1, 1);
-      const __m256i select = _mm256_setr_epi32(k, k, k, k, k + 4, k + 4, k + 4, k + 4);
-      __m256i vertical = _mm256_maddubs_epi16(texels, _mm256_permutevar8x32_epi32(wy, select));
-      vertical = _mm256_shuffle_epi8(vertical, pairUp);
-      const __m256i both = _mm256_madd_epi16(vertical, _mm256_permutevar8x32_epi32(wx, select));
-      h[k] = _mm256_srli_epi32(_mm256_add_epi32(both, round), 2 * kWeightBits);
-    }
-    const __m256i pixels =
-        _mm256_packus_epi16(_mm256_packs_epi32(h[0], h[1]), _mm256_packs_epi32(h[2], h[3]));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), xi));
+    const __m256i h0 = samplePair<0>(picture, pstride, offsets, wy, wx);
+    const __m256i h1 = samplePair<1>(picture, pstride, offsets, wy, wx);
+    const __m256i h2 = samplePair<2>(picture, pstride, offsets, wy, wx);
+    const __m256i h3 = samplePair<3>(picture, pstride, offsets, wy, wx);
+    // Lane 0 ends as pixels 0…3, lane 1 as pixels 4…7.
+    const __m256i pixels = _mm256_packus_epi16(_mm256_packs_epi32(h0, h1), _mm256_packs_epi32(h2, h3));
     __m256i* out = reinterpret_cast<__m256i*>(job.target + x);
-    const __m256i alpha = _mm256_and_si256(pixels, opaque);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
+    if (Opaque ||
+        _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(pixels, opaque), opaque)) == -1) {
       _mm256_storeu_si256(out, pixels);
     } else {
       // Partly transparent (the picture's edge): over the background.
@@ -175,6 +186,16 @@ __attribute__((target("avx2"))) int avx2Span(const RowJob& job) {
   return x;
 }
 #endif
+
+bool allOpaque(const QImage& image, const QRect& rect) {
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      if ((line[x] >> 24) != 0xFF) return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -206,6 +227,7 @@ void BilinearAffine::setPicture(const QImage& picture) {
     if (padded_.isNull()) return;
     padded_.fill(0);
   }
+  opaqueInside_ = QRect();
   const bool opaque = picture.format() == QImage::Format_RGB32;
   const QImage converted = opaque || picture.format() == QImage::Format_ARGB32_Premultiplied
                                ? picture
@@ -217,6 +239,16 @@ void BilinearAffine::setPicture(const QImage& picture) {
       for (int x = 0; x < converted.width(); ++x) to[x] = from[x] | 0xFF000000u;
     } else {
       std::memcpy(to, from, size_t(converted.width()) * 4);
+    }
+  }
+  // A picture that is opaque but for a clear edge of its own (ImageFrame's
+  // one pixel kept for tilting) is opaque inside one more pixel.
+  for (const int inset : {1, 2}) {
+    const QRect inside(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset);
+    if (inside.isEmpty()) break;
+    if (opaque || allOpaque(padded_, inside)) {
+      opaqueInside_ = inside;
+      break;
     }
   }
 }
@@ -248,13 +280,31 @@ void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar
     }
     std::memcpy(row, back, size_t(first) * 4);
     std::memcpy(row + end, back + end, size_t(width - end) * 4);
-    RowJob job{picture, pictureStride, back, row, int(first), int(end),
-               int32_t(u0 + first * stepU), int32_t(v0 + first * stepV), stepU, stepV};
+    const RowJob job{picture, pictureStride, back, row, int(first), int(end), int32_t(u0 + first * stepU),
+                     int32_t(v0 + first * stepV), stepU, stepV};
+    // Inside the span, the part whose four texels all lie in the opaque
+    // inside of the picture: no pixel there needs the background.
+    int64_t solidFirst = first, solidEnd = end;
+    if (opaqueInside_.isEmpty()) {
+      solidFirst = solidEnd = end;
+    } else {
+      clipSpan(u0, stepU, opaqueInside_.left() * kOne, int64_t(opaqueInside_.right()) * kOne - 1, solidFirst,
+               solidEnd);
+      clipSpan(v0, stepV, opaqueInside_.top() * kOne, int64_t(opaqueInside_.bottom()) * kOne - 1, solidFirst,
+               solidEnd);
+      if (solidFirst >= solidEnd) solidFirst = solidEnd = end;
+    }
     int done = job.first;
 #ifdef SAVERKIT_X86
-    if (fast) done = avx2Span(job);
+    if (fast) {
+      done = avx2Span<false>(job, done, int(solidFirst));
+      referenceSpan(job, done, int(solidFirst));
+      done = avx2Span<true>(job, int(solidFirst), int(solidEnd));
+      referenceSpan(job, done, int(solidEnd));
+      done = avx2Span<false>(job, int(solidEnd), job.end);
+    }
 #endif
-    referenceSpan(job, done);
+    referenceSpan(job, done, job.end);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QTransform>
 
 #include <memory>
@@ -55,6 +56,7 @@ class BilinearAffine {
   void drawWithPainter(QImage& target, const QImage& background, const QTransform& transform) const;
 
   QImage padded_;  // the picture inside a one-pixel clear edge, ARGB32_Premultiplied
+  QRect opaqueInside_;  // in padded_, where every pixel is opaque (may be empty)
   Path path_ = Path::Automatic;
   mutable std::unique_ptr<QThreadPool> pool_;  // made at the first split draw
 };

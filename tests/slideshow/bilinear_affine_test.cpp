@@ -147,16 +147,30 @@ TEST_P(BilinearAffineCases, ReferenceIsTheBilinearFilterOfThePicture) {
   EXPECT_LE(worst, 4);
 }
 
+// An opaque picture inside a clear one-pixel edge, like ImageFrame with tilt.
+QImage edged(const QImage& opaque) {
+  QImage framed(opaque.width() + 2, opaque.height() + 2, QImage::Format_ARGB32_Premultiplied);
+  framed.fill(0);
+  for (int y = 0; y < opaque.height(); ++y)
+    for (int x = 0; x < opaque.width(); ++x) framed.setPixel(x + 1, y + 1, opaque.pixel(x, y));
+  return framed;
+}
+
 TEST_P(BilinearAffineCases, FastPathEqualsTheReferenceBitForBit) {
   if (!BilinearAffine::fastPathAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
-  for (const bool translucent : {false, true}) {
-    const QImage picture = noise(QSize(61, 41), 7, translucent);
-    const QImage background = noise(QSize(96, 72), 8, false);
-    const QImage reference = draw(picture, background, GetParam().transform, BilinearAffine::Path::Reference);
-    const QImage fast = draw(picture, background, GetParam().transform, BilinearAffine::Path::Automatic, 2);
+  const struct {
+    const char* name;
+    QImage picture;
+  } pictures[] = {{"opaque", noise(QSize(61, 41), 7, false)},
+                  {"translucent", noise(QSize(61, 41), 7, true)},
+                  {"clear edge", edged(noise(QSize(59, 39), 9, false))}};
+  const QImage background = noise(QSize(96, 72), 8, false);
+  for (const auto& picture : pictures) {
+    const QImage reference = draw(picture.picture, background, GetParam().transform, BilinearAffine::Path::Reference);
+    const QImage fast = draw(picture.picture, background, GetParam().transform, BilinearAffine::Path::Automatic, 2);
     for (int y = 0; y < reference.height(); ++y)
       for (int x = 0; x < reference.width(); ++x)
-        ASSERT_EQ(fast.pixel(x, y), reference.pixel(x, y)) << x << "," << y << (translucent ? " translucent" : "");
+        ASSERT_EQ(fast.pixel(x, y), reference.pixel(x, y)) << x << "," << y << " " << picture.name;
   }
 }
 
