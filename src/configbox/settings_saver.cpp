@@ -1,0 +1,24 @@
+#include "settings_saver.h"
+
+namespace configbox {
+
+QString settingsNotSavedMessage(const QString& reason) {
+  QString message = QStringLiteral("Your settings could not be saved");
+  if (!reason.isEmpty()) message += QStringLiteral(": ") + reason;
+  message += QStringLiteral(
+      ".\n\nThe settings saved before are unchanged. Make the folder writable and choose Retry, or choose Cancel to "
+      "close without saving.");
+  return message;
+}
+
+bool saveConfigBoxSettings(package::SettingsStore& store, const QString& saverName,
+                           const package::UserSettings& settings,
+                           const std::function<bool(const QString& message)>& askRetry) {
+  for (;;) {
+    QString error;
+    if (package::writeUserSettings(store, saverName, settings, &error)) return true;
+    if (!askRetry || !askRetry(settingsNotSavedMessage(error))) return false;
+  }
+}
+
+}  // namespace configbox
