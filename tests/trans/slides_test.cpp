@@ -3,6 +3,7 @@
 #include "random.h"
 #include "runners.h"
 #include "slide_pieces.h"
+#include "slide_runner.h"
 #include "smooth_slide.h"
 #include "transition_environment.h"
 #include "transition_surface.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 namespace trans {
 namespace {
@@ -144,6 +146,61 @@ TEST_P(Slides, SkipEndsWithinOneFrameOnTheNewFrame) {
   });
   EXPECT_EQ(transition.presentedFrames(), 4);  // three, then the complete new frame
   EXPECT_EQ(last, newPicture(size));
+}
+
+// Keeps a screen from the changed rectangles alone, as a window does, and
+// records every frame as built.
+class Recorder : public FramePresenter {
+ public:
+  explicit Recorder(QImage screen) : screen_(std::move(screen)) {}
+  void presentFrame(const QImage& workFrame, const std::vector<EdgeRect>& changed) override {
+    for (const EdgeRect& rect : changed) copyPart(workFrame, rect, screen_, rect);
+    screenFollows = screenFollows && screen_ == workFrame;
+    frames.push_back(workFrame.copy());
+  }
+  std::vector<QImage> frames;
+  bool screenFollows = true;
+
+ private:
+  QImage screen_;
+};
+
+// The fast path leaves out parts already on the screen; every frame it builds,
+// and every screen kept from its changed rectangles, equals the plain path's.
+void expectSameFramesOnBothPaths(const SlidePieceSet& pieces, QSize size, const std::string& label) {
+  std::vector<QImage> built[2];
+  for (const SlideRunner::Path path : {SlideRunner::Path::Plain, SlideRunner::Path::Fast}) {
+    Recorder recorder(oldPicture(size));
+    TransitionSurface surface(newPicture(size), oldPicture(size), recorder);
+    SlideRunner runner(surface, pieces, 0, path);
+    int64_t t = 0;
+    while (runner.frame(t)) t += 13;
+    recorder.frames.push_back(surface.WorkFrame.copy());  // the frame in which all arrived
+    EXPECT_TRUE(recorder.screenFollows) << label;
+    built[path == SlideRunner::Path::Fast ? 1 : 0] = recorder.frames;
+  }
+  ASSERT_EQ(built[0].size(), built[1].size()) << label;
+  for (size_t i = 0; i < built[0].size(); ++i) EXPECT_EQ(built[0][i], built[1][i]) << "frame " << i << " " << label;
+}
+
+TEST_P(Slides, FastPathDrawsThePlainPathsFrames) {
+  const int variant = GetParam();
+  for (const QSize size : {QSize(64, 48), QSize(61, 45), QSize(7, 5)}) {
+    for (const int durationMs : {700, 40}) {
+      expectSameFramesOnBothPaths(slidePieces(variant, size.width(), size.height(), durationMs), size,
+                                  "width " + std::to_string(size.width()) + " duration " + std::to_string(durationMs));
+    }
+  }
+}
+
+// A piece that has arrived is still drawn while a piece drawn before it
+// slides over its window.
+TEST(Slides, FastPathRedrawsAnArrivedPieceThatAnEarlierOneCovers) {
+  const QSize size(40, 20);
+  SlidePieceSet pieces;
+  pieces.add(SlidePieceSet::Slide{{-40, 0}, TSmoothSlide::Picture::New, {0, 0, 40, 20}, {}, 500});
+  pieces.add(SlidePieceSet::Slide{{0, 0}, TSmoothSlide::Picture::New, {20, 0, 40, 20}, {}, 0});
+  expectSameFramesOnBothPaths(pieces, size, "overlapping");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllVariants, Slides, testing::Range(1, 23));
