@@ -5,10 +5,12 @@
 #include "background_builder.h"
 #include "extraction.h"
 #include "frame_composer.h"
+#include "offline_slide.h"
 #include "overlay_layers.h"
 #include "package_reader.h"
 #include "picture_decoder.h"
 #include "random.h"
+#include "slide_timing.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -76,7 +78,8 @@ QImage blackDesktop(int /*screen*/, QSize size) {
 }  // namespace
 
 std::optional<RenderRequest> parseRenderArguments(QStringList arguments) {
-  QString item, size, seed, output;
+  QString item, size, seed, output, at;
+  const bool hasAt = takeOption(arguments, {"--at"}, at);
   if (!takeOption(arguments, {"--item"}, item) || !takeOption(arguments, {"--size"}, size) ||
       !takeOption(arguments, {"--seed"}, seed) || !takeOption(arguments, {"-o", "--output"}, output) ||
       arguments.size() != 1) {
@@ -91,6 +94,11 @@ std::optional<RenderRequest> parseRenderArguments(QStringList arguments) {
   const auto screen = parseSize(size);
   if (!itemOk || !seedOk || !screen) return std::nullopt;
   request.size = *screen;
+  if (hasAt) {
+    bool atOk = false;
+    request.atMs = at.toLongLong(&atOk);
+    if (!atOk || *request.atMs < 0 || *request.atMs > kMaxRenderAtMs) return std::nullopt;
+  }
   return request;
 }
 
@@ -120,7 +128,14 @@ std::optional<QImage> renderFrame(const RenderRequest& request, QString* error) 
   overlays.attachTo(composer, *package);
   auto frame = composer.compose(request.item, request.size, screens[0], random, &reason);
   if (!frame) return fail(error, QStringLiteral("%1: %2").arg(request.saver, reason));
-  return std::move(frame->screencopy);
+  if (!request.atMs) return std::move(frame->screencopy);
+  // The slide's animation from its first frame, with the package's slide time.
+  const PackageHeader& header = package->header;
+  const OfflineSlide::Settings motion{header.SlideZoomPan, header.SlideZoomTilt, composition.colour1,
+                                      slideIntervalMs(header.DefaultSeconds, package->items[request.item].Duration)};
+  OfflineSlide slide(*package, request.item, *frame, screens[0], motion, random);
+  slide.setStaticOverlays([&overlays](QImage& target) { overlays.drawStaticOverlays(target); });
+  return slide.frameAt(*request.atMs);
 }
 
 bool runRender(const RenderRequest& request, QString* error) {

@@ -8,23 +8,29 @@
 #include <cstdint>
 #include <optional>
 
-// `saverkit render SAVER --item N --size WxH --seed S -o frame.png`: the
-// frame the runtime composes for one item on one screen, without a display.
-// The package's own defaults are the settings (the user's settings are not
-// read) and every random choice comes from a generator seeded with S, so a
-// render is the same on every run.
+// `saverkit render SAVER --item N --size WxH --seed S [--at MS] -o frame.png`:
+// the frame the runtime composes for one item on one screen, without a
+// display; with --at, the frame on screen MS ms after the slide started (the
+// slow motion's position, the GIF's frame), on a manual clock. The package's
+// own defaults are the settings (the user's settings are not read) and every
+// random choice comes from a generator seeded with S, so a render is the
+// same on every run.
 struct RenderRequest {
   QString saver;
   int item = 0;
   QSize size;
   uint32_t seed = 0;
+  std::optional<int64_t> atMs;
   QString output;
 };
 
 inline constexpr int kMaxRenderSide = 16384;
+// The longest slide lasts 1000 s.
+inline constexpr int64_t kMaxRenderAtMs = 1'000'000;
 
 // nullopt when the command line is malformed (a missing option, a size that
-// is not WxH within 1…kMaxRenderSide, a seed outside 0…2^32 − 1).
+// is not WxH within 1…kMaxRenderSide, a seed outside 0…2^32 − 1, a moment
+// outside 0…kMaxRenderAtMs).
 std::optional<RenderRequest> parseRenderArguments(QStringList arguments);
 
 // The composed frame, or nullopt with a one-line reason: a damaged package,
