@@ -298,6 +298,7 @@ void TSSWindow::prepareBackgrounds() {
   loader_ = std::make_unique<slideshow::SlideLoader>(data_.package, surfaces_, *backgrounds_, composition, random_,
                                                      platform::systemClock(),
                                                      [](const QString& line) { platform::DebugLog(line); });
+  createPictureAnimation();
 }
 
 // The end of LoadImage: the first frame is shown directly, every later one
@@ -311,6 +312,7 @@ void TSSWindow::presentLoadedFrame(const slideshow::SlideLoader::Result& result)
           repaintScreen(i);
         }
       }
+      startPictureAnimation();
     } else {
       StartTransition(result.screen);
     }

@@ -6,6 +6,7 @@
 #include "form_close_steps.h"
 #include "screen_paint_state.h"
 #include "slide_loader.h"
+#include "picture_animation.h"
 #include "native_window_watch.h"
 #include "random.h"
 #include "read_data.h"
@@ -26,6 +27,7 @@
 
 namespace shell {
 
+class AnimationTimer;
 class ExitEventFilter;
 class PictureWidget;
 class PresentationToolbar;
@@ -83,6 +85,11 @@ class TSSWindow : public QWidget, private slideshow::SlideTimerHost {
   void presentLoadedFrame(const slideshow::SlideLoader::Result& result);
   void StartTransition(int screen);
   void RestartTimer();
+  // The animation of the shown slide: GifTimer's ticks, AnimateGif, StopGif.
+  void createPictureAnimation();
+  void prepareSlideAnimation(int index, const slideshow::SlideLoader::Result& result);
+  void startPictureAnimation() override;
+  void stopPictureAnimation() override;
 
   // What the slide timer asks of the window.
   void applySlideTimer(bool enabled, int intervalMs) override;
@@ -123,6 +130,8 @@ class TSSWindow : public QWidget, private slideshow::SlideTimerHost {
   std::vector<QImage> desktopCopies_;  // per screen, as the desktop looked at start
   std::unique_ptr<slideshow::BackgroundBuilder> backgrounds_;
   std::unique_ptr<slideshow::SlideLoader> loader_;
+  std::unique_ptr<slideshow::PictureAnimation> animation_;  // the shown slide's ticks
+  AnimationTimer* animationTimer_ = nullptr;                // GifTimer, paced to the screen's refresh
   slideshow::ScreenPaintState paintState_;
   std::vector<std::unique_ptr<ScreenWindow>> screenWindows_;  // screens 1 and up
   bool ShowNextDirectly = true;

@@ -125,8 +125,11 @@ void TSSWindow::applySlideTimer(bool enabled, int intervalMs) {
 void TSSWindow::LoadImage(int index, bool desktopStart) {
   if (!loader_) return;
   if (index >= 0) lastItem_ = index;
+  if (index >= 0) stopPictureAnimation();  // before the next item is composed
   const auto desktop = [this](int screen, QSize size) { return desktopAtStart(screen, size); };
-  presentLoadedFrame(loader_->LoadImage(index, desktopStart, desktop));
+  const slideshow::SlideLoader::Result result = loader_->LoadImage(index, desktopStart, desktop);
+  prepareSlideAnimation(index, result);
+  presentLoadedFrame(result);
 }
 
 int TSSWindow::itemDuration(int index) const {
@@ -155,7 +158,7 @@ ShowFinisher::Hooks TSSWindow::finisherHooks() {
         choice_.mode == RunMode::Saver && !IsPresentation, [this] { cursorSwitch_.showCursorStep(); },
         [this] { cursorSwitch_.hideCursorStep(); }, [] { return platform::VerifyPassword(); });
   };
-  hooks.stopPlayers = [] {};  // the animated GIF, video, music and enter sounds come with their players
+  hooks.stopPlayers = [this] { stopPictureAnimation(); };  // video, music and enter sounds come with their players
   // The end is often decided inside the delivery of an input event to one of
   // the screen windows that closing frees: the window closes right after it.
   hooks.closeWindow = [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); };
