@@ -1,6 +1,7 @@
 #include "tss_window.h"
 
 #include "color_ref.h"
+#include "config_box.h"
 #include "cursor_visibility.h"
 #include "damaged_package.h"
 #include "debug_log.h"
@@ -37,7 +38,6 @@
 namespace shell {
 namespace {
 
-constexpr QSize kConfigBoxSize{577, 409};
 constexpr int kExitAfterDamagedPackage = 1;
 
 void trace(const QString& line) { platform::DebugLog(line); }
@@ -139,10 +139,15 @@ void TSSWindow::ScreenSaverMainSaverActive() {
 bool TSSWindow::ScreenSaverConfigBoxActive() {
   if (!ReadData(true)) return false;
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  resize(kConfigBoxSize);
+  // The box fills the window; its size is the window's client size.
+  configBox_ = new configbox::ConfigBox(data_.package, data_.settings, static_cast<int>(QGuiApplication::screens().size()),
+                                        {}, this);
+  layout()->addWidget(configBox_);
+  const QSize boxSize = configBox_->boxSize();
+  setFixedSize(boxSize);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - kConfigBoxSize.width()) / 2, area.y() + (area.height() - kConfigBoxSize.height()) / 2);
+    move(area.x() + (area.width() - boxSize.width()) / 2, area.y() + (area.height() - boxSize.height()) / 2);
   }
   show();
   return true;

@@ -25,6 +25,10 @@
 #include <memory>
 #include <vector>
 
+namespace configbox {
+class ConfigBox;
+}
+
 namespace shell {
 
 class AnimationTimer;
@@ -148,6 +152,7 @@ class TSSWindow : public QWidget, private slideshow::SlideTimerHost {
   QString f1Link_;  // replaces the exit link when F1 ended the show
   ShowFinisher finisher_;
   FormCloseSteps closeSteps_;
+  configbox::ConfigBox* configBox_ = nullptr;  // the configuration box, in that mode only
 };
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 #include "tss_window.h"
 
+#include "config_box.h"
 #include "debug_log.h"
 #include "exit_event_filter.h"
 #include "minimize_restart.h"
@@ -225,6 +226,11 @@ FormCloseSteps::Hooks TSSWindow::closeHooks() {
   hooks.deleteSoundFiles = [] {};  // the music player keeps no file yet
   hooks.openLinkNow = [](const QString&) {};  // links are opened once the link opener exists
   hooks.writeSettings = [this] {
+    // The box writes its own values (once) as its window closes.
+    if (configBox_ != nullptr) {
+      configBox_->saveSettings();
+      return;
+    }
     if (std::unique_ptr<package::SettingsStore> store = package::openUserSettingsStore()) {
       package::writeUserSettings(*store, data_.package.text(package::kSaverNameText), data_.settings);
     }

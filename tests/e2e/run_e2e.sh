@@ -456,7 +456,8 @@ test_config_box() {
   if ! wait_for 10 find_window "Holiday"; then fail "$name" "no window named Holiday"; kill "$pid"; return; fi
   local window=$FOUND_WINDOW
   wait_for 5 bash -c "xwininfo -id $window | grep -q 'Width: 577'" || { fail "$name" "geometry $(geometry_of "$window")"; kill "$pid"; return; }
-  xwininfo -id "$window" | grep -q 'Height: 409' || { fail "$name" "geometry $(geometry_of "$window")"; kill "$pid"; return; }
+  # 409 as designed, less the banner strip (this package has no banner) and the hidden "created with" line.
+  xwininfo -id "$window" | grep -q 'Height: 321' || { fail "$name" "geometry $(geometry_of "$window")"; kill "$pid"; return; }
   kill "$pid"
   wait_exit "$pid" 10
   pass "$name"
