@@ -14,4 +14,6 @@ struct RatioGoal {
   bool atMost;  // true: ratio <= limit; false: ratio >= limit
 };
 
-int runWithRatios(int argc, char** argv, const std::vector<RatioGoal>& goals);
+// With `worst` > 0 the goals closest to (or furthest beyond) their limits are
+// listed again at the end.
+int runWithRatios(int argc, char** argv, const std::vector<RatioGoal>& goals, int worst = 0);

@@ -1,6 +1,7 @@
 #include "screen_window.h"
 
 #include <QPainter>
+#include <QPaintEvent>
 
 namespace shell {
 
@@ -10,11 +11,12 @@ ScreenWindow::ScreenWindow(const QRect& geometry, FrameSource frame) : frame_(st
   setGeometry(geometry);
 }
 
-void ScreenWindow::paintEvent(QPaintEvent*) {
+void ScreenWindow::paintEvent(QPaintEvent* event) {
   const QImage frame = frame_ ? frame_() : QImage();
   if (frame.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(0, 0, frame);
+  // Only the parts asked for: a transition repaints what it changed.
+  for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), frame, rect);
 }
 
 }  // namespace shell

@@ -21,6 +21,9 @@
 #include "slide_timing.h"
 #include "system_clock.h"
 #include "user_settings.h"
+#include "trans_thread.h"
+#include "transition_choice.h"
+#include "transition_surface.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -29,6 +32,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -255,9 +259,7 @@ void TSSWindow::createFurtherScreens() {
     const QRect geometry = screens[i]->geometry();
     desktopCopies_.push_back(copyDesktop(geometry));
     const int index = surfaces_.screenCount();
-    auto window = std::make_unique<ScreenWindow>(geometry, [this, index] {
-      return surfaces_.screen(index).BufferMain;
-    });
+    auto window = std::make_unique<ScreenWindow>(geometry, [this, index] { return frameForScreen(index); });
     window->show();
     surfaces_.addScreen(geometry, std::make_unique<slideshow::NullHardwareCanvas>(), 0);
     screenWindows_.push_back(std::move(window));
@@ -325,21 +327,97 @@ void TSSWindow::presentLoadedFrame(const slideshow::SlideLoader::Result& result)
   ShowNextDirectly = false;
 }
 
-// A hard cut until the transition worker exists: the new frame becomes the
-// screen's last frame at once and the completion handler runs.
+// The other branch of LoadImage: the new frame comes in through a transition
+// drawn by the worker. The screen's last frame is the old frame and, while
+// the worker runs, the window shows the frames it presents.
 void TSSWindow::StartTransition(int screen) {
-  surfaces_.screen(screen).lastFrame = surfaces_.screen(screen).BufferMain;
-  paintState_.useBuffer();
-  repaintScreen(screen);
+  slideshow::DisplaySurfaces::Screen& target = surfaces_.screen(screen);
+  const package::TSaverItem* item = lastItem_ >= 0 && lastItem_ < static_cast<int>(data_.package.items.size())
+                                        ? &data_.package.items[static_cast<size_t>(lastItem_)]
+                                        : nullptr;
+  const bool userSetEmptied = sequencer_ && sequencer_->effectSetEmptied();
+  const TransitionChoice choice = chooseTransition(data_.settings, userSetEmptied, item, random_);
+
+  const QSize size = target.BufferMain.size();
+  if (target.lastFrame.size() != size || target.lastFrame.format() != QImage::Format_RGB32) {
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    QPainter painter(&frame);
+    painter.drawImage(0, 0, target.lastFrame);
+    painter.end();
+    target.lastFrame = frame;
+  }
+  trans::TransitionRequest request;
+  request.newFrame = target.BufferMain;
+  request.oldFrame = target.lastFrame;
+  request.effect = choice.effect;
+  request.durationMs = choice.durationMs;
+  request.receiver = this;
+  request.present = [this, screen](const QImage& workFrame, const std::vector<trans::EdgeRect>& changed) {
+    presentTransitionFrame(screen, workFrame, changed);
+  };
+  request.completion = [this] { transitionEnded(); };
+  transitionScreen_ = screen;
+  presentedTransitionFrames_ = 0;
+  transitionStartMs_ = platform::systemClock().nowMs();
+  // The hard cut needs no worker: its single frame is shown here and now.
+  if (choice.effect == 0 || !trans::StartTransition(std::move(request), flags_)) {
+    // No worker: a hard cut, and the show goes on as after a transition.
+    transitionScreen_ = -1;
+    target.lastFrame = target.BufferMain.convertToFormat(QImage::Format_RGB32);
+    repaintScreen(screen);
+    RestartTimer();
+  }
+}
+
+// Runs on the user-interface thread while the worker waits: the changed
+// parts go into the screen's last frame, which the window shows at once.
+void TSSWindow::presentTransitionFrame(int screen, const QImage& workFrame,
+                                       const std::vector<trans::EdgeRect>& changed) {
+  if (screen != transitionScreen_ || screen >= surfaces_.screenCount()) return;
+  QImage& shown = surfaces_.screen(screen).lastFrame;
+  QRegion region;
+  for (const trans::EdgeRect& rect : changed) {
+    trans::copyPart(workFrame, rect, shown, rect);
+    region += QRect(rect.left, rect.top, rect.width(), rect.height());
+  }
+  ++presentedTransitionFrames_;
+  if (QWidget* widget = screenWidget(screen); widget != nullptr && !region.isEmpty() && widget->isVisible()) {
+    widget->repaint(region);
+  }
+}
+
+// The completion handler: the worker has ended and freed its bitmaps.
+void TSSWindow::transitionEnded() {
+  if (transitionScreen_ >= 0 && !qEnvironmentVariableIsEmpty(platform::kDebugLogVariable)) {
+    const int64_t elapsed = std::max<int64_t>(1, platform::systemClock().nowMs() - transitionStartMs_);
+    trace(QStringLiteral("Transition presented %1 frames in %2 ms (%3 frames per second)")
+              .arg(presentedTransitionFrames_)
+              .arg(elapsed)
+              .arg(presentedTransitionFrames_ * 1000.0 / double(elapsed), 0, 'f', 1));
+  }
+  transitionScreen_ = -1;
+  // A worker that ends while the window closes brings nothing more.
+  if (closeSteps_.done()) return;
   RestartTimer();
 }
 
+QWidget* TSSWindow::screenWidget(int index) {
+  if (index == 0) return this;
+  if (index - 1 < static_cast<int>(screenWindows_.size())) return screenWindows_[static_cast<size_t>(index - 1)].get();
+  return nullptr;
+}
+
 void TSSWindow::repaintScreen(int index) {
-  if (index == 0) {
-    update();
-  } else if (index - 1 < static_cast<int>(screenWindows_.size())) {
-    screenWindows_[static_cast<size_t>(index - 1)]->update();
-  }
+  if (QWidget* widget = screenWidget(index)) widget->update();
+}
+
+QImage TSSWindow::frameForScreen(int index) {
+  if (index < 0 || index >= surfaces_.screenCount()) return QImage();
+  const slideshow::DisplaySurfaces::Screen& screen = surfaces_.screen(index);
+  if (index == transitionScreen_) return screen.lastFrame;
+  if (index == 0) return paintState_.frameToPaint(screen.BufferMain, screen.lastFrame, nullptr);
+  return screen.BufferMain;
 }
 
 void TSSWindow::paintEvent(QPaintEvent* event) {
@@ -347,11 +425,11 @@ void TSSWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     return;
   }
-  const QImage frame =
-      paintState_.frameToPaint(surfaces_.screen(0).BufferMain, surfaces_.screen(0).lastFrame, nullptr);
+  const QImage frame = frameForScreen(0);
   if (frame.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(0, 0, frame);
+  // Only the parts asked for: a transition repaints what it changed.
+  for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), frame, rect);
 }
 
 bool TSSWindow::ReadData(bool bannerOption) {

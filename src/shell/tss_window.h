@@ -17,6 +17,7 @@
 #include "show_finisher.h"
 #include "show_flags.h"
 #include "start_up_steps.h"
+#include "edge_rect.h"
 
 #include <QString>
 #include <QTimer>
@@ -103,9 +104,16 @@ class TSSWindow : public QWidget, private slideshow::SlideTimerHost {
   int itemDuration(int index) const override;
   bool transitionRunning() const override { return flags_.TransitionRunning; }
   bool transitionAbort() const override { return flags_.TransitionAbort; }
+  void setTransitionSkip() override { flags_.TransitionSkip = true; }
   bool isFlashItem(int index) const override;
   void debugLog(const QString& line) override;
   void repaintScreen(int index);
+  QWidget* screenWidget(int index);
+  // What a screen's window shows: the transition's frames while one draws
+  // there, else the screen's buffer.
+  QImage frameForScreen(int index);
+  void presentTransitionFrame(int screen, const QImage& workFrame, const std::vector<trans::EdgeRect>& changed);
+  void transitionEnded();
   QImage desktopAtStart(int screen, QSize size) const;
   bool ReadData(bool bannerOption);
   void terminate(int exitCode);
@@ -141,7 +149,10 @@ class TSSWindow : public QWidget, private slideshow::SlideTimerHost {
   bool ShowNextDirectly = true;
 
   // The show's course.
-  ShowFlags flags_;
+  ShowFlags& flags_ = trans::transitionFlags();  // process-wide: the worker reads them
+  int transitionScreen_ = -1;  // the screen a transition is drawing on, −1 for none
+  int presentedTransitionFrames_ = 0;
+  int64_t transitionStartMs_ = 0;
   QTimer* Timer;  // the slide timer; slideTimer_ decides when it runs
   int lastItem_ = -1;
   std::unique_ptr<slideshow::Sequencer> sequencer_;

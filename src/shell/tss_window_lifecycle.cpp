@@ -1,5 +1,10 @@
 #include "tss_window.h"
 
+#include "trans_thread.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "config_box.h"
 #include "debug_log.h"
 #include "exit_event_filter.h"
@@ -248,10 +253,20 @@ FormCloseSteps::Hooks TSSWindow::closeHooks() {
   return hooks;
 }
 
-// The transition worker still draws into the buffers while it runs: closing
-// waits for it (a bounded wait) before anything is freed. There is no worker
-// yet; the hard cut ends before closing can begin.
-void TSSWindow::waitForTransitionWorker() {}
+// The transition worker still presents frames while it runs: closing asks it
+// to end (TransitionAbort is set by now) and waits a bounded time, showing
+// its frames meanwhile (it waits for this thread inside each presentation),
+// before anything is freed.
+void TSSWindow::waitForTransitionWorker() {
+  constexpr int kLongestWaitMs = 2000;
+  QElapsedTimer waited;
+  waited.start();
+  while (trans::TTransThread::liveWorkers() > 0 && waited.elapsed() < kLongestWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  transitionScreen_ = -1;
+}
 
 void TSSWindow::FormDestroy() {
   trace(QStringLiteral("Form Destroy"));

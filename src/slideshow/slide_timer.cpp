@@ -60,6 +60,15 @@ void SlideTimer::RestartTimer() {
     return;
   }
   host_.notifySlideChanged();
+  if (nextAtOnce_) {
+    // Next or Back cut this transition short: the chosen item comes now.
+    nextAtOnce_ = false;
+    intervalMs_ = kImmediateIntervalMs;
+    StartSlideTimer();
+    host_.restorePaintHandlers();
+    host_.startPictureAnimation();
+    return;
+  }
   // One item changes nothing: its slide stays until Next, Back or Play
   // (a Flash item alone is reloaded on the timer).
   const bool oneStillItem = sequencer_.itemCount() < 2 && !singleFlashItem();
@@ -91,20 +100,24 @@ void SlideTimer::Resume() {
 
 void SlideTimer::next() {
   host_.stopPictureAnimation();
-  for (int i = 0; i < kNextSkipTries && host_.transitionRunning(); ++i) {
+  if (host_.transitionRunning()) {
     host_.setTransitionSkip();
-    host_.waitForTransition(kSkipWaitMs);
+    nextAtOnce_ = true;
+    setTimer(false);
+    return;
   }
   intervalMs_ = kImmediateIntervalMs;
   StartSlideTimer();
 }
 
 void SlideTimer::back() {
+  sequencer_.stepBack();
   if (host_.transitionRunning()) {
     host_.setTransitionSkip();
-    host_.waitForTransition(kSkipWaitMs);
+    nextAtOnce_ = true;
+    setTimer(false);
+    return;
   }
-  sequencer_.stepBack();
   intervalMs_ = kImmediateIntervalMs;
   StartSlideTimer();
 }

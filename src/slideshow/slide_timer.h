@@ -33,8 +33,6 @@ class SlideTimerHost {
   virtual bool transitionRunning() const { return false; }
   virtual bool transitionAbort() const { return false; }
   virtual void setTransitionSkip() {}
-  // Next and Back give a running transition this long to finish.
-  virtual void waitForTransition(int /*ms*/) {}
 
   virtual void stopPictureAnimation() {}
   virtual void startPictureAnimation() {}
@@ -78,6 +76,9 @@ class SlideTimer {
   void Suspend();
   void Resume();
   // The presentation controls' Next and Back: the chosen item comes at once.
+  // A running transition is cut short and its end brings the item; the
+  // user-interface thread never waits for the worker, which is itself
+  // waiting for that thread to show its frames.
   void next();
   void back();
   // Play: the next item at once; Pause: no further items, a running
@@ -93,10 +94,6 @@ class SlideTimer {
   bool IsPlaying() const { return IsPlaying_; }
   bool IsSuspended() const { return IsSuspended_; }
   const Settings& settings() const { return settings_; }
-
-  // Waits Next gives a running transition: at most 10 × 50 ms; Back: once.
-  static constexpr int kSkipWaitMs = 50;
-  static constexpr int kNextSkipTries = 10;
 
  private:
   int intervalForLastItem() const;
@@ -114,6 +111,7 @@ class SlideTimer {
   bool started_ = false;  // SlideTimerStart_ has been set
   bool IsPlaying_ = true;
   bool IsSuspended_ = false;
+  bool nextAtOnce_ = false;  // Next or Back cut a transition short: its end brings the item
 };
 
 }  // namespace slideshow

@@ -151,6 +151,19 @@ JSON
     { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
 }
 make_exit_package "$WORK/moves.scr" Moves 100 true false false false
+# make_wipe_package OUT: two pictures that change every second through
+# "Unfold From Left" (effect 23, text slot 17) at speed 3 (6000 ms).
+make_wipe_package() {
+  cat >"$WORK/wipe.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 1, "DefaultEffectSpeed": 3,
+            "DefaultExitESC": true},
+ "texts": {"0": "Wipe", "17": "\\u0017"},
+ "items": [{"file": "red.png"}, {"file": "yellow.png"}]}
+JSON
+  "$SAVERKIT" pack "$WORK/wipe.json" --runtime "$SAVER" -o "$1" >"$WORK/pack.out" 2>&1 ||
+    { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+}
+make_wipe_package "$WORK/wipe.scr"
 # make_odd_package OUT NAME ORDER INTRO ITEMS_JSON: packages the show must survive.
 make_odd_package() {
   cat >"$WORK/odd.json" <<JSON
@@ -463,12 +476,34 @@ test_config_box() {
   pass "$name"
 }
 
+test_transition() {
+  local name="a slide change is animated: the new picture unfolds from the left, Esc ends the show after it"
+  start_show Wipe "$WORK/wipe.scr" /s || { fail "$name" "$WHY"; kill "$SHOW_PID"; return; }
+  local pid=$SHOW_PID
+  # Halfway through the wipe the left edge is yellow while the right edge is still red.
+  wait_for 10 bash -c "[ \"\$('$HELPER' pixel 20 240)\" = '#ffff00' ] && [ \"\$('$HELPER' pixel 620 240)\" = '#ff0000' ]" ||
+    { fail "$name" "no frame with the left edge new and the right edge old"; kill "$pid"; return; }
+  wait_for 15 pixel_is 620 240 '#ffff00' || { fail "$name" "the wipe never reached the right edge"; kill "$pid"; return; }
+  wait_for 10 trace_has_prefix "Transition presented" || { fail "$name" "no trace of the presented frames"; kill "$pid"; return; }
+  local frames
+  frames=$(sed -n 's/^Transition presented \([0-9]*\) frames.*/\1/p' "$SAVER_DEBUG_LOG" | head -n 1)
+  [ "${frames:-0}" -ge 20 ] || { fail "$name" "only ${frames:-0} frames presented"; kill "$pid"; return; }
+  # Esc in the middle of the next transition ends the show once the worker has stopped.
+  wait_for 10 pixel_is 20 240 '#ff0000' || { fail "$name" "the next transition did not start"; kill "$pid"; return; }
+  xdotool key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
+  [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
+  trace_has "Form Destroy" || { fail "$name" "the show did not close in order"; return; }
+  pass "$name"
+}
+
 test_damaged_package /s Return
 test_damaged_package /c Escape
 test_presentation_refused
 test_password_mode
 test_full_screen_saver
 test_slide_timer
+test_transition
 test_presentation_allowed
 test_odd_package "$WORK/empty.scr" Empty 0
 test_odd_package "$WORK/single.scr" Single 1

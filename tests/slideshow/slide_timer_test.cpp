@@ -108,11 +108,8 @@ class FakeShow : public SlideTimerHost {
   bool transitionRunning() const override { return transitionRunning_; }
   bool transitionAbort() const override { return transitionAbort_; }
   void setTransitionSkip() override { ++skips_; }
-  void waitForTransition(int ms) override {
-    ++waits_;
-    clock_.advanceMs(ms);
-    if (transitionRunning_ && skips_ >= skipsToEndTransition_) endTransition();
-  }
+  // Later slide changes end at once.
+  void transitionMsForNext(int ms) { options_.transitionMs = ms; }
   bool isFlashItem(int index) const override { return options_.flashItem0 && index == 0; }
   void showExitBanner() override { calls_.push_back("showExitBanner"); }
   void debugLog(const QString& line) override { calls_.push_back("log " + line.toStdString()); }
@@ -133,8 +130,6 @@ class FakeShow : public SlideTimerHost {
   int64_t transitionEndsAt_ = 0;
   bool transitionAbort_ = false;
   int skips_ = 0;
-  int waits_ = 0;
-  int skipsToEndTransition_ = std::numeric_limits<int>::max();
 };
 
 FakeShow::Options options(int items, int seconds = 5) {
@@ -298,32 +293,39 @@ TEST(SlideTimer, PlayDuringATransitionWaitsForItsEnd) {
   EXPECT_EQ(text(show.loads_), "0(0) 1(1) 2(6001) ");
 }
 
-TEST(SlideTimer, NextAndBackSkipARunningTransition) {
+TEST(SlideTimer, NextAndBackCutARunningTransitionShortWithoutWaiting) {
   const struct {
     const char* what;
     bool back;
-    int skipsToEnd;  // the transition ends after this many skips; 0: none runs
-    int expectedWaits;
+    bool transition;
+    const char* loads;  // after the item Next or Back brings
   } cases[] = {
-      {"next, no transition", false, 0, 0},
-      {"next, transition ends after 3 skips", false, 3, 3},
-      {"next gives up after 10 waits", false, std::numeric_limits<int>::max(), 10},
-      {"back, no transition", true, 0, 0},
-      {"back waits once", true, std::numeric_limits<int>::max(), 1},
+      {"next, no transition", false, false, "0(0) 1(5000) 2(5001) "},
+      {"next during a transition", false, true, "0(0) 1(5000) 2(5021) "},
+      {"back, no transition", true, false, "0(0) 1(5000) 0(5001) "},
+      {"back during a transition", true, true, "0(0) 1(5000) 0(5021) "},
   };
   for (const auto& c : cases) {
     FakeShow::Options o = options(3);
-    o.transitionMs = c.skipsToEnd > 0 ? 100000 : 0;
+    o.transitionMs = c.transition ? 100000 : 0;
     FakeShow show(o);
-    show.skipsToEndTransition_ = c.skipsToEnd;
     show.timer_.startShow();
     show.runUntil(5000);  // item 1 loaded; with a long transition it still runs
     const int64_t before = show.clock_.nowMs();
     c.back ? show.timer_.back() : show.timer_.next();
-    EXPECT_EQ(show.waits_, c.expectedWaits) << c.what;
-    EXPECT_EQ(show.clock_.nowMs() - before, int64_t(c.expectedWaits) * SlideTimer::kSkipWaitMs) << c.what;
+    EXPECT_EQ(show.clock_.nowMs(), before) << c.what << ": the user-interface thread never sleeps";
+    EXPECT_EQ(show.skips_, c.transition ? 1 : 0) << c.what;
+    if (c.transition) {
+      // The worker sees the skip on its next frame; its end brings the item.
+      EXPECT_FALSE(show.timerOn_) << c.what;
+      show.clock_.advanceMs(20);
+      show.endTransition();
+    }
     EXPECT_TRUE(show.timerOn_) << c.what;
     EXPECT_EQ(show.timer_.intervalMs(), kImmediateIntervalMs) << c.what;
+    show.transitionMsForNext(0);
+    show.runUntil(show.clock_.nowMs() + 1);
+    EXPECT_EQ(text(show.loads_), c.loads) << c.what;
   }
 }
 
