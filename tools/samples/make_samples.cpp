@@ -139,10 +139,16 @@ int main(int argc, char** argv) {
 
   const QJsonObject header{{"DefaultSeconds", 3},       {"AllowStandAlone", true},
                            {"BackColor", 0},            {"DefaultExitESC", true},
-                           {"DefaultExitKeyboard", true}, {"DefaultExitMouseButton", true}};
+                           {"DefaultExitKeyboard", true}, {"DefaultExitMouseButton", true},
+                           {"DefaultEffectSpeed", 8}};
+  // The default effect set (one character per effect, its code the effect
+  // number): a few slides and wipes, so the demo shows its transitions.
+  QString effects;
+  for (const int effect : {5, 9, 14, 23, 33, 43, 61, 65}) effects.append(QChar(effect));
   const QJsonObject texts{{"0", title},
                           {"1", QStringLiteral("A demonstration saver built from generated pictures.")},
-                          {"2", QStringLiteral("https://example.org")}};
+                          {"2", QStringLiteral("https://example.org")},
+                          {"17", effects}};
   const QJsonObject manifest{{"header", header},         {"texts", texts},
                              {"items", items},           {"preview", "preview.bmp"},
                              {"banner", "banner.bmp"},   {"logo", "logo.png"},
