@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Measures how many frames a transition presents per second in the runtime on
+# a private Xvfb screen (goal: at least 50 at 1920x1080). The runtime writes
+# one trace line per transition ("Transition presented N frames in M ms
+# (F frames per second)"); this prints those lines.
+#
+#   scripts/transition_rate.sh [--build DIR] [--size WxH] [--effect N]...
+#
+# Each effect (default: 5 "Slide From Left", 23 "Unfold From Left", 10
+# "Door Open") runs between two sample photos at speed 7 (2000 ms). DIR holds
+# the runtime, saverkit and make_samples (default: the release preset's
+# folder, built first).
+set -euo pipefail
+# shellcheck source=lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+
+build=""
+size=1920x1080
+effects=()
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --build) build=${2:?--build needs a folder}; shift ;;
+    --size) size=${2:?--size needs WxH}; shift ;;
+    --effect) effects+=("${2:?--effect needs a number}"); shift ;;
+    -h|--help) sed -n '2,12s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    *) die "unknown argument: $1 (try --help)" ;;
+  esac
+  shift
+done
+[[ ${#effects[@]} -gt 0 ]] || effects=(5 23 10)
+[[ $size =~ ^[0-9]+x[0-9]+$ ]] || die "--size needs WxH"
+if [[ -z $build ]]; then
+  build_preset release saver saverkit make_samples
+  build=$(preset_dir release)
+fi
+runtime=$(find_program_in "$build/src/shell" saver)
+saverkit=$(find_program_in "$build/tools/saverkit" saverkit)
+make_samples=$(find_program_in "$build/tools/samples" make_samples)
+for program in runtime saverkit make_samples; do
+  [[ -n ${!program} ]] || die "no '$program' program under $build"
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/saver-rate.XXXXXX")
+saver_pid=""
+cleanup() {
+  [[ -n $saver_pid ]] && stop_process "$saver_pid" 5
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$make_samples" "$work/samples" >/dev/null
+start_xvfb "${size}x24"
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" HOME="$work" XDG_CONFIG_HOME="$work/config"
+status=0
+for effect in "${effects[@]}"; do
+  [[ $effect =~ ^[0-9]+$ ]] || die "--effect needs a number"
+  cat >"$work/samples/rate.json" <<JSON
+{"header": {"DefaultSeconds": 1, "DefaultEffectSpeed": 7, "DefaultStretch": 6},
+ "texts": {"0": "Rate", "17": "$(printf '\\u%04x' "$effect")"},
+ "items": [{"file": "01-sunrise.jpg"}, {"file": "02-waves.png"}]}
+JSON
+  "$saverkit" pack "$work/samples/rate.json" --runtime "$runtime" -o "$work/rate.scr" >/dev/null
+  : >"$work/trace.log"
+  SAVER_DEBUG_LOG="$work/trace.log" "$work/rate.scr" /s >"$work/rate.out" 2>&1 &
+  saver_pid=$!
+  sleep 9  # the first picture, then two or three transitions
+  stop_process "$saver_pid" 5
+  saver_pid=""
+  lines=$(grep '^Transition presented' "$work/trace.log" || true)
+  [[ -n $lines ]] || { warn "effect $effect: no transition traced"; status=1; continue; }
+  while IFS= read -r line; do say "effect $effect at $size: ${line#Transition }"; done <<<"$lines"
+done
+exit $status
