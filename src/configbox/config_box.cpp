@@ -56,7 +56,6 @@ ConfigBox::ConfigBox(package::SaverPackage& package, const package::UserSettings
   syncFromModel();
   applyGeometry();
   ui_->Link->hide();
-  ui_->btnPlaylistEditor->setToolTip(QString());
 
   ui_->ImgPreviewTrans->start([this] {
     const QList<QListWidgetItem*> selected = ui_->lbEffects->selectedItems();
