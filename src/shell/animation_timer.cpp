@@ -1,5 +1,7 @@
 #include "animation_timer.h"
 
+#include "debug_log.h"
+
 namespace shell {
 
 AnimationTimer::AnimationTimer(slideshow::PictureAnimation& animation, const platform::Clock& clock, QObject* parent)
@@ -8,6 +10,14 @@ AnimationTimer::AnimationTimer(slideshow::PictureAnimation& animation, const pla
   timer_->setSingleShot(true);
   timer_->setTimerType(Qt::PreciseTimer);  // frame times are a few milliseconds apart
   connect(timer_, &QTimer::timeout, this, &AnimationTimer::timeout);
+}
+
+AnimationTimer::~AnimationTimer() {
+  if (ticks_ == 0) return;
+  platform::DebugLog(QStringLiteral("GifTimer drew %1 frames from %2 ms to %3 ms")
+                         .arg(ticks_)
+                         .arg(firstTickMs_)
+                         .arg(lastTickMs_));
 }
 
 void AnimationTimer::reschedule() {
@@ -21,7 +31,10 @@ void AnimationTimer::reschedule() {
 
 void AnimationTimer::timeout() {
   animation_.GifTimerTimer();
-  pacer_.drew(clock_.nowMs());
+  const int64_t now = clock_.nowMs();
+  pacer_.drew(now);
+  if (ticks_++ == 0) firstTickMs_ = now;
+  lastTickMs_ = now;
   reschedule();
 }
 

@@ -17,6 +17,8 @@ class AnimationTimer : public QObject {
   Q_OBJECT
  public:
   AnimationTimer(slideshow::PictureAnimation& animation, const platform::Clock& clock, QObject* parent = nullptr);
+  // Writes how many frames the ticks drew, and in how long, to the trace.
+  ~AnimationTimer() override;
 
   // The refresh rate of the screen the slides are shown on (0 when unknown).
   void setRefreshRate(double hz) { pacer_ = slideshow::AnimationPacer(hz); }
@@ -31,6 +33,9 @@ class AnimationTimer : public QObject {
   const platform::Clock& clock_;
   slideshow::AnimationPacer pacer_;
   QTimer* timer_;
+  int ticks_ = 0;
+  int64_t firstTickMs_ = 0;
+  int64_t lastTickMs_ = 0;
 };
 
 }  // namespace shell
