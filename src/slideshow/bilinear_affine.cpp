@@ -114,14 +114,16 @@ __attribute__((target("avx2"))) inline __m256i blendOver16(__m256i s16, __m256i 
 // the left and of the right texel column side by side, and a second one the
 // horizontal blend of those.
 template <int K>
-__attribute__((target("avx2"))) inline __m256i samplePair(const uint32_t* picture, int stride, const int32_t* offsets,
-                                                          __m256i wy, __m256i wx) {
-  const auto quad = [](const uint32_t* p, int rowStride) {
-    const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(upper), reinterpret_cast<const double*>(p + rowStride)));
+__attribute__((target("avx2"))) inline __m256i samplePair(const uint32_t* upper, const uint32_t* lower,
+                                                          const int32_t* offsets, __m256i wy, __m256i wx) {
+  // Both rows are addressed from the same offset, so the loads need no
+  // address arithmetic of their own.
+  const auto quad = [upper, lower](int32_t offset) {
+    const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + offset));
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(top), reinterpret_cast<const double*>(lower + offset)));
   };
-  const __m128i low = quad(picture + offsets[K], stride);
-  const __m128i high = quad(picture + offsets[K + 4], stride);
+  const __m128i low = quad(offsets[K]);
+  const __m128i high = quad(offsets[K + 4]);
   // Bytes a0 c0 b0 d0 a1 c1 b1 d1 …: upper-left, lower-left, upper-right, lower-right per channel.
   const __m256i order = _mm256_setr_epi8(0, 8, 4, 12, 1, 9, 5, 13, 2, 10, 6, 14, 3, 11, 7, 15, 0, 8, 4, 12, 1, 9, 5,
                                          13, 2, 10, 6, 14, 3, 11, 7, 15);
@@ -150,7 +152,7 @@ __attribute__((target("avx2"))) int avx2Span(const RowJob& job, int from, int to
   const __m256i weightOne = _mm256_set1_epi32(kWeightOne);
   const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
   const uint32_t* picture = job.picture;
-  const int pstride = job.pictureStride;
+  const uint32_t* below = job.picture + job.pictureStride;
   alignas(32) int32_t offsets[8];
   int x = from;
   for (; x + 8 <= to; x += 8) {
@@ -162,10 +164,12 @@ __attribute__((target("avx2"))) int avx2Span(const RowJob& job, int from, int to
     const __m256i wy = _mm256_or_si256(wy16, _mm256_slli_epi32(wy16, 16));
     const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(weightOne, fx), _mm256_slli_epi32(fx, 16));
     _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), xi));
-    const __m256i h0 = samplePair<0>(picture, pstride, offsets, wy, wx);
-    const __m256i h1 = samplePair<1>(picture, pstride, offsets, wy, wx);
-    const __m256i h2 = samplePair<2>(picture, pstride, offsets, wy, wx);
-    const __m256i h3 = samplePair<3>(picture, pstride, offsets, wy, wx);
+    // Read back from memory one by one: cheaper than taking the lanes apart.
+    asm volatile("" ::: "memory");
+    const __m256i h0 = samplePair<0>(picture, below, offsets, wy, wx);
+    const __m256i h1 = samplePair<1>(picture, below, offsets, wy, wx);
+    const __m256i h2 = samplePair<2>(picture, below, offsets, wy, wx);
+    const __m256i h3 = samplePair<3>(picture, below, offsets, wy, wx);
     // Lane 0 ends as pixels 0…3, lane 1 as pixels 4…7.
     const __m256i pixels = _mm256_packus_epi16(_mm256_packs_epi32(h0, h1), _mm256_packs_epi32(h2, h3));
     __m256i* out = reinterpret_cast<__m256i*>(job.target + x);
