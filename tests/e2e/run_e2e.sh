@@ -164,6 +164,18 @@ JSON
     { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
 }
 make_wipe_package "$WORK/wipe.scr"
+# make_motion_package OUT: one picture, centred at its size, that grows and turns slowly.
+make_motion_package() {
+  cat >"$WORK/motion.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 5, "DefaultStretch": 2,
+            "SlideZoomTilt": true, "DefaultExitESC": true},
+ "texts": {"0": "Motion"},
+ "items": [{"file": "red.png"}]}
+JSON
+  "$SAVERKIT" pack "$WORK/motion.json" --runtime "$SAVER" -o "$1" >"$WORK/pack.out" 2>&1 ||
+    { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+}
+make_motion_package "$WORK/motion.scr"
 # make_odd_package OUT NAME ORDER INTRO ITEMS_JSON: packages the show must survive.
 make_odd_package() {
   cat >"$WORK/odd.json" <<JSON
@@ -497,6 +509,21 @@ test_transition() {
   pass "$name"
 }
 
+# The 200 x 100 picture sits at (220, 190)-(420, 290); without pan it grows by
+# at least 5 pixels on each side, 4 of them by the end of its 5 s.
+test_slow_motion() {
+  local name="a still picture grows slowly over its slide and Esc ends the show"
+  start_show Motion "$WORK/motion.scr" /s || { fail "$name" "$WHY"; kill "$SHOW_PID"; return; }
+  local pid=$SHOW_PID
+  wait_for 10 pixel_is 218 240 '#ff0000' || { fail "$name" "the picture did not grow past its left edge"; kill "$pid"; return; }
+  xdotool key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
+  local frames
+  frames=$(sed -n 's/^GifTimer drew \([0-9]*\) frames.*/\1/p' "$SAVER_DEBUG_LOG" | head -n 1)
+  [ "${frames:-0}" -ge 20 ] || { fail "$name" "only ${frames:-0} frames drawn"; return; }
+  pass "$name"
+}
+
 test_damaged_package /s Return
 test_damaged_package /c Escape
 test_presentation_refused
@@ -504,6 +531,7 @@ test_password_mode
 test_full_screen_saver
 test_slide_timer
 test_transition
+test_slow_motion
 test_presentation_allowed
 test_odd_package "$WORK/empty.scr" Empty 0
 test_odd_package "$WORK/single.scr" Single 1
