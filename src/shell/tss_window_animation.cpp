@@ -32,6 +32,10 @@ void TSSWindow::createPictureAnimation() {
   hooks.timerWatchdog = [this] {
     if (slideTimer_) slideTimer_->animationTick();
   };
+  hooks.timerWatchdogDueMs = [this]() -> std::optional<int64_t> {
+    if (!slideTimer_ || !slideTimer_->settings().watchdog || !slideTimer_->timerEnabled()) return std::nullopt;
+    return slideTimer_->slideTimerStartMs() + slideTimer_->intervalMs() + slideshow::kWatchdogSlackMs + 1;
+  };
   hooks.scheduleChanged = [this] {
     if (animationTimer_ != nullptr) animationTimer_->reschedule();
   };

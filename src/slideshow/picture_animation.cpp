@@ -73,9 +73,12 @@ std::optional<int64_t> PictureAnimation::nextChangeMs() const {
   } else if (hasStillPicture() && hooks_.slideIntervalMs && motion_.moving(now, hooks_.slideIntervalMs())) {
     next = now;
   }
-  if (hooks_.overlaysNextChangeMs) {
-    if (const auto overlays = hooks_.overlaysNextChangeMs(now)) next = next ? std::min(*next, *overlays) : *overlays;
-  }
+  const auto earliest = [&next](std::optional<int64_t> other) {
+    if (other) next = next ? std::min(*next, *other) : *other;
+  };
+  if (hooks_.overlaysNextChangeMs) earliest(hooks_.overlaysNextChangeMs(now));
+  // A tick checks the slide timer even when nothing on the slide moves.
+  if (hooks_.timerWatchdogDueMs) earliest(hooks_.timerWatchdogDueMs());
   return next;
 }
 

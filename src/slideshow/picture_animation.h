@@ -47,8 +47,10 @@ class PictureAnimation {
     // When the animated overlays next change (nullopt: not before something else does).
     std::function<std::optional<int64_t>(int64_t nowMs)> overlaysNextChangeMs;
     std::function<void(int screen)> repaint;
-    // The slide timer's watchdog, checked by every tick.
+    // The slide timer's watchdog, checked by every tick, and when it would
+    // next find the timer late (where it applies and the timer runs).
     std::function<void()> timerWatchdog;
+    std::function<std::optional<int64_t>()> timerWatchdogDueMs;
     // The animation started or stopped: the window's timer follows nextChangeMs().
     std::function<void()> scheduleChanged;
     std::function<void(const QString& line)> log;

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QPainter>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,7 @@ class PictureAnimationTest : public ::testing::Test {
     };
     hooks.repaint = [this](int) { ++repaints_; };
     hooks.scheduleChanged = [this] { ++scheduleChanges_; };
+    if (customise_) customise_(hooks);
     animation_ = std::make_unique<PictureAnimation>(surfaces_, settings, random_, clock_, hooks);
     return *animation_;
   }
@@ -97,6 +99,7 @@ class PictureAnimationTest : public ::testing::Test {
   int repaints_ = 0;
   int scheduleChanges_ = 0;
   std::vector<bool> captures_;
+  std::function<void(PictureAnimation::Hooks&)> customise_;
 };
 
 PictureAnimation::Settings panning() {
@@ -216,6 +219,21 @@ TEST_F(PictureAnimationTest, StaticOverlaysAreDrawnEachTickAndTheCaptureComesBef
   EXPECT_EQ(lastFrame().pixel(0, 0), kWhite);  // the static overlays belong to the frame
   EXPECT_EQ(lastFrame().pixel(1, 1), kBlue);   // the clock and calendar do not
   EXPECT_EQ(buffer().pixel(1, 1), kYellow);
+}
+
+TEST_F(PictureAnimationTest, WhereTheWatchdogAppliesATickComesWhenTheSlideTimerWouldBeLate) {
+  int checks = 0;
+  customise_ = [&checks](PictureAnimation::Hooks& hooks) {
+    hooks.timerWatchdog = [&checks] { ++checks; };
+    hooks.timerWatchdogDueMs = [] { return std::optional<int64_t>(5101); };
+  };
+  PictureAnimation& animation = make({});
+  showStill(kRed, QRect(50, 40, 60, 30));
+  animation.AnimateGif();
+  EXPECT_EQ(animation.nextChangeMs(), 5101);  // nothing moves, but the timer must be checked then
+  clock_.setMs(5101);
+  animation.GifTimerTimer();
+  EXPECT_EQ(checks, 1);
 }
 
 TEST_F(PictureAnimationTest, NothingHappensWhileATransitionRuns) {
