@@ -47,7 +47,8 @@ void PictureAnimation::AnimateGif() {
     const QImage& buffer = surfaces_.screen(surfaces_.currentScreen()).BufferMain;
     motion_.start(pictureRect_, buffer.height(), random_, started);
     prepareBackground(buffer.size());
-    still_.setImageFrame(surfaces_.ImageFrame);
+    // Without slow motion the picture is only ever blended at its place.
+    if (settings_.motion.on()) still_.setImageFrame(surfaces_.ImageFrame);
   } else if (animatesGif() && surfaces_.currentScreen() < surfaces_.screenCount()) {
     prepareBackground(surfaces_.screen(surfaces_.currentScreen()).BufferMain.size());
   }
