@@ -69,11 +69,13 @@ void TTransThread::run() {
 }
 
 bool StartTransition(TransitionRequest request, TransitionFlags& flags) {
+  // A worker still alive keeps its flags: the refused start changes nothing.
+  if (TTransThread::liveWorkers() > 0) return false;
   flags.TransitionAbort = false;
   flags.TransitionSkip = false;
   flags.TransitionRunning = true;
   flags.durationMs = request.durationMs;
-  if (request.receiver == nullptr || TTransThread::liveWorkers() > 0) {
+  if (request.receiver == nullptr) {
     flags.TransitionRunning = false;
     return false;
   }

@@ -56,10 +56,10 @@ class TTransThread : public QThread {
 };
 
 // Starts a transition worker: clears TransitionAbort and TransitionSkip,
-// sets TransitionRunning and the process-wide duration. False, with
-// TransitionRunning clear and no worker, when none can start (one is still
-// alive, or the request has no receiver); the caller then continues as
-// after a finished transition.
+// sets TransitionRunning and the process-wide duration. False, with no new
+// worker, when none can start: while one is still alive (its flags are left
+// alone) or when the request has no receiver (TransitionRunning is clear);
+// the caller then continues as after a finished transition.
 bool StartTransition(TransitionRequest request, TransitionFlags& flags = transitionFlags());
 
 }  // namespace trans
