@@ -100,18 +100,17 @@ void SlideTimer::Resume() {
 
 void SlideTimer::next() {
   host_.stopPictureAnimation();
-  if (host_.transitionRunning()) {
-    host_.setTransitionSkip();
-    nextAtOnce_ = true;
-    setTimer(false);
-    return;
-  }
-  intervalMs_ = kImmediateIntervalMs;
-  StartSlideTimer();
+  chosenItemAtOnce();
 }
 
 void SlideTimer::back() {
   sequencer_.stepBack();
+  chosenItemAtOnce();
+}
+
+// A running transition is cut short and its end (RestartTimer) brings the
+// item; otherwise the timer fires at once.
+void SlideTimer::chosenItemAtOnce() {
   if (host_.transitionRunning()) {
     host_.setTransitionSkip();
     nextAtOnce_ = true;

@@ -98,6 +98,7 @@ class SlideTimer {
  private:
   int intervalForLastItem() const;
   bool singleFlashItem() const;
+  void chosenItemAtOnce();
   void setTimer(bool enabled);
   void apply();
 
