@@ -29,16 +29,7 @@ while [[ $# -gt 0 ]]; do
 done
 [[ ${#effects[@]} -gt 0 ]] || effects=(5 23 10)
 [[ $size =~ ^[0-9]+x[0-9]+$ ]] || die "--size needs WxH"
-if [[ -z $build ]]; then
-  build_preset release saver saverkit make_samples
-  build=$(preset_dir release)
-fi
-runtime=$(find_program_in "$build/src/shell" saver)
-saverkit=$(find_program_in "$build/tools/saverkit" saverkit)
-make_samples=$(find_program_in "$build/tools/samples" make_samples)
-for program in runtime saverkit make_samples; do
-  [[ -n ${!program} ]] || die "no '$program' program under $build"
-done
+find_runtime_programs "$build"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/saver-rate.XXXXXX")
 saver_pid=""

@@ -120,3 +120,21 @@ stop_process() {
   kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null || true
 }
+
+# Sets runtime, saverkit and make_samples to the programs under the build
+# folder $1, or builds the release preset first when $1 is empty (then
+# `build` names its folder).
+find_runtime_programs() {
+  build=$1
+  if [[ -z $build ]]; then
+    build_preset release saver saverkit make_samples
+    build=$(preset_dir release)
+  fi
+  runtime=$(find_program_in "$build/src/shell" saver)
+  saverkit=$(find_program_in "$build/tools/saverkit" saverkit)
+  make_samples=$(find_program_in "$build/tools/samples" make_samples)
+  local program
+  for program in runtime saverkit make_samples; do
+    [[ -n ${!program} ]] || die "no '$program' program under $build"
+  done
+}
