@@ -1,5 +1,6 @@
 // saverkit render --at: the frame on screen a given time after the slide
 // started, with the slow motion and the GIF frames played on a manual clock.
+#include "png_bytes.h"
 #include "saverkit_run.h"
 
 #include "../package/package_fixture.h"
@@ -16,16 +17,6 @@ namespace {
 using package::PackageBuilder;
 
 constexpr QRgb kRed = 0xFFFF0000;
-
-QByteArray png(QSize size, QRgb colour) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
 
 PackageBuilder::Item item(const QByteArray& bytes, const char* ext) {
   PackageBuilder::Item entry;

@@ -1,3 +1,4 @@
+#include "png_bytes.h"
 #include "saverkit_run.h"
 
 #include "../package/package_fixture.h"
@@ -14,16 +15,6 @@ using package::PackageBuilder;
 
 using Result = SaverkitResult;
 Result run(const QStringList& arguments) { return runCommand(arguments); }
-
-QByteArray png(QSize size, QRgb colour) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
 
 PackageBuilder::Item item(const QByteArray& bytes, const char* ext, int sizeMode) {
   PackageBuilder::Item entry;

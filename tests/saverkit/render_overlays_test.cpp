@@ -1,5 +1,6 @@
 // `saverkit render` draws what the show draws over the picture: the logo and
 // the item's caption.
+#include "png_bytes.h"
 #include "saverkit_run.h"
 
 #include "../package/package_fixture.h"
@@ -16,16 +17,6 @@ constexpr QRgb kBlack = 0xFF000000u;
 constexpr QRgb kBlue = 0xFF0000FFu;
 constexpr QRgb kRed = 0xFFFF0000u;
 constexpr QRgb kGreen = 0xFF00FF00u;
-
-QByteArray png(QSize size, QRgb colour) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
 
 class RenderOverlaysTest : public ::testing::Test {
  protected:
