@@ -2,8 +2,8 @@
 // background and the picture, scaled, moved and turned with bilinear
 // filtering, written into the screen's buffer. Goal: at most 6 copies of the
 // frame at 1080p and at 4K. Beside it, for comparison, the same drawing with
-// the reference path on one thread and with QPainter on a premultiplied
-// picture.
+// the AVX2 path, on one thread, with the reference path and with QPainter on
+// a premultiplied picture.
 #include "ratio_report.h"
 #include "random.h"
 #include "slow_motion.h"
@@ -90,6 +90,9 @@ void tick(benchmark::State& state, BilinearAffine::Path path, int threads) {
 void BM_StillTick(benchmark::State& state) { tick(state, BilinearAffine::Path::Automatic, 2); }
 BENCHMARK(BM_StillTick)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_StillTickAvx2(benchmark::State& state) { tick(state, BilinearAffine::Path::Avx2, 2); }
+BENCHMARK(BM_StillTickAvx2)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_StillTickOneThread(benchmark::State& state) { tick(state, BilinearAffine::Path::Automatic, 1); }
 BENCHMARK(BM_StillTickOneThread)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -123,6 +126,8 @@ int main(int argc, char** argv) {
     goals.push_back({std::string("still tick, zoom+pan+tilt, ") + size + "p / frame memcpy",
                      std::string("BM_StillTick/") + size, copy, 6.0, true});
     // For comparison only (no limit).
+    goals.push_back({std::string("  AVX2 path ") + size + "p / frame memcpy",
+                     std::string("BM_StillTickAvx2/") + size, copy, 0, false});
     goals.push_back({std::string("  one thread ") + size + "p / frame memcpy",
                      std::string("BM_StillTickOneThread/") + size, copy, 0, false});
     goals.push_back({std::string("  reference path, one thread ") + size + "p / frame memcpy",

@@ -52,6 +52,7 @@ void clipSpan(int64_t start, int64_t step, int64_t low, int64_t high, int64_t& f
 struct RowJob {
   const uint32_t* picture;  // the padded picture
   int pictureStride;        // in pixels
+  const uint32_t* pictureEnd;
   const uint32_t* background;
   uint32_t* target;
   int first, end;  // the span of target pixels the picture may reach
@@ -96,6 +97,16 @@ void referenceSpan(const RowJob& job, int from, int to) {
 }
 
 #ifdef SAVERKIT_X86
+// A tilted picture is read along a slanting line: each target row takes a
+// few texels from each of many picture rows, too few for the processor to
+// see a stream and fetch ahead. The next target rows read the picture rows
+// just below, so the texels there are fetched now, one cache line per call,
+// and are at hand when those rows come.
+inline void prefetchRowsAhead(const RowJob& job, const uint32_t* texel) {
+  const qsizetype ahead = 3 * qsizetype(job.pictureStride);
+  if (job.pictureEnd - texel > ahead) _mm_prefetch(reinterpret_cast<const char*>(texel + ahead), _MM_HINT_T0);
+}
+
 // Premultiplied pixels over opaque ones, four channels of 16 bits each:
 // s + bg × (255 − alpha) / 255, rounded like div255().
 __attribute__((target("avx2"))) inline __m256i blendOver16(__m256i s16, __m256i bg16) {
@@ -106,6 +117,16 @@ __attribute__((target("avx2"))) inline __m256i blendOver16(__m256i s16, __m256i 
   __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(bg16, inverse), _mm256_set1_epi16(128));
   t = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
   return _mm256_add_epi16(s16, t);
+}
+
+// Eight premultiplied pixels, partly transparent (the picture's edge), over
+// the opaque background pixels at `background`.
+__attribute__((target("avx2"))) inline __m256i overBackground(__m256i pixels, const uint32_t* background) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i bg = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(background));
+  const __m256i low = blendOver16(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi8(bg, zero));
+  const __m256i high = blendOver16(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi8(bg, zero));
+  return _mm256_or_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(int(0xFF000000u)));
 }
 
 // One pair of pixels (k, k + 4), one per 128-bit lane. Each lane loads the
@@ -166,6 +187,7 @@ __attribute__((target("avx2"))) int avx2Span(const RowJob& job, int from, int to
     _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), xi));
     // Read back from memory one by one: cheaper than taking the lanes apart.
     asm volatile("" ::: "memory");
+    prefetchRowsAhead(job, picture + offsets[0]);
     const __m256i h0 = samplePair<0>(picture, below, offsets, wy, wx);
     const __m256i h1 = samplePair<1>(picture, below, offsets, wy, wx);
     const __m256i h2 = samplePair<2>(picture, below, offsets, wy, wx);
@@ -177,18 +199,130 @@ __attribute__((target("avx2"))) int avx2Span(const RowJob& job, int from, int to
         _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(pixels, opaque), opaque)) == -1) {
       _mm256_storeu_si256(out, pixels);
     } else {
-      // Partly transparent (the picture's edge): over the background.
-      const __m256i zero = _mm256_setzero_si256();
-      const __m256i bg = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.background + x));
-      const __m256i low = blendOver16(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi8(bg, zero));
-      const __m256i high = blendOver16(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi8(bg, zero));
-      _mm256_storeu_si256(out, _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+      _mm256_storeu_si256(out, overBackground(pixels, job.background + x));
     }
     u = _mm256_add_epi32(u, step8u);
     v = _mm256_add_epi32(v, step8v);
   }
   return x;
 }
+
+// GCC 12 warns that the undefined vectors its AVX-512 shift and set
+// intrinsics start from may be used uninitialized; they are not.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Each sample's left and right texels of one picture row, picked from the
+// row's 32 texels starting at `line` (the texels past the row's end, read
+// from the next row, are never picked).
+struct TexelRow {
+  __m512i left, right;
+};
+
+__attribute__((target("avx2,avx512f,avx512bw"))) inline void loadTexelRow(const uint32_t* line, __m512i left,
+                                                                           __m512i right, TexelRow& row) {
+  const __m512i low = _mm512_loadu_si512(line);
+  const __m512i high = _mm512_loadu_si512(line + 16);
+  row.left = _mm512_permutex2var_epi32(low, left, high);
+  row.right = _mm512_permutex2var_epi32(low, right, high);
+}
+
+// The horizontal blend of vertical blends (pairs of words), rounded to bytes' range.
+__attribute__((target("avx2,avx512f,avx512bw"))) inline __m512i horizontal(__m512i pairs, __m512i weights) {
+  return _mm512_srli_epi32(_mm512_add_epi32(_mm512_madd_epi16(pairs, weights), _mm512_set1_epi32(kRound)),
+                           2 * kWeightBits);
+}
+
+// Sixteen pixels at a time. Where the sixteen samples fall within a window
+// of 32 texels on two neighbouring pairs of rows (the usual case for a slow
+// zoom with a slight tilt), the texels come from a few row loads and
+// in-register permutes instead of one pair of loads per pixel; other groups
+// go through the AVX2 loop above. The weights and sums are those of the
+// other paths, so the frames are equal bit for bit.
+template <bool Opaque>
+__attribute__((target("avx2,avx512f,avx512bw"))) int avx512Span(const RowJob& job, int from, int to) {
+  const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i stepU = _mm512_set1_epi32(job.du), stepV = _mm512_set1_epi32(job.dv);
+  const __m512i weightMask = _mm512_set1_epi32(kWeightOne - 1);
+  const __m512i weightOne = _mm512_set1_epi32(kWeightOne);
+  const __m512i one = _mm512_set1_epi32(1);
+  const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
+  const int stride = job.pictureStride;
+  int x = from;
+  for (; x + 16 <= to; x += 16) {
+    // The first and last samples of the group bound all of them, since the
+    // positions move linearly along the row.
+    const int64_t i = x - job.first;
+    const auto firstU = int32_t(job.u + i * job.du), firstV = int32_t(job.v + i * job.dv);
+    const auto lastU = int32_t(job.u + (i + 15) * job.du), lastV = int32_t(job.v + (i + 15) * job.dv);
+    const int xLow = std::min(firstU, lastU) >> kFractionBits, xHigh = std::max(firstU, lastU) >> kFractionBits;
+    const int yLow = std::min(firstV, lastV) >> kFractionBits, yHigh = std::max(firstV, lastV) >> kFractionBits;
+    // Three rows of 32 texels from the top-left texel: all inside the
+    // picture's memory except near its bottom-right corner.
+    const uint32_t* base = job.picture + qsizetype(yLow) * stride + xLow;
+    if (xHigh - xLow > 30 || yHigh - yLow > 1 || job.pictureEnd - base < 2 * qsizetype(stride) + 32) {
+      avx2Span<Opaque>(job, x, x + 16);
+      continue;
+    }
+    const __m512i u = _mm512_add_epi32(_mm512_set1_epi32(firstU), _mm512_mullo_epi32(iota, stepU));
+    const __m512i v = _mm512_add_epi32(_mm512_set1_epi32(firstV), _mm512_mullo_epi32(iota, stepV));
+    const __m512i yi = _mm512_srai_epi32(v, kFractionBits);
+    const __m512i left = _mm512_sub_epi32(_mm512_srai_epi32(u, kFractionBits), _mm512_set1_epi32(xLow));
+    const __m512i right = _mm512_add_epi32(left, one);
+    prefetchRowsAhead(job, base);
+    prefetchRowsAhead(job, base + 16);
+    TexelRow row0, row1;
+    loadTexelRow(base, left, right, row0);
+    loadTexelRow(base + stride, left, right, row1);
+    __m512i a = row0.left, b = row0.right, c = row1.left, d = row1.right;
+    if (yHigh != yLow) {
+      // Samples on the next row pair take their upper texels from row 1
+      // and their lower ones from row 2.
+      TexelRow row2;
+      loadTexelRow(base + 2 * qsizetype(stride), left, right, row2);
+      const __mmask16 next = _mm512_cmpneq_epi32_mask(yi, _mm512_set1_epi32(yLow));
+      a = _mm512_mask_blend_epi32(next, a, c);
+      b = _mm512_mask_blend_epi32(next, b, d);
+      c = _mm512_mask_blend_epi32(next, c, row2.left);
+      d = _mm512_mask_blend_epi32(next, d, row2.right);
+    }
+    const __m512i fx = _mm512_and_si512(_mm512_srli_epi32(u, kWeightShift), weightMask);
+    const __m512i fy = _mm512_and_si512(_mm512_srli_epi32(v, kWeightShift), weightMask);
+    // Vertical weights as bytes (64 − fy, fy) per channel, horizontal ones as words (64 − fx, fx).
+    const __m512i wy16 = _mm512_or_si512(_mm512_sub_epi32(weightOne, fy), _mm512_slli_epi32(fy, 8));
+    const __m512i wy = _mm512_or_si512(wy16, _mm512_slli_epi32(wy16, 16));
+    const __m512i wx = _mm512_or_si512(_mm512_sub_epi32(weightOne, fx), _mm512_slli_epi32(fx, 16));
+    // Per 128-bit lane, "low" holds pixels 0 and 1 of the lane, "high" 2 and 3.
+    const __m512i leftLow = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(a, c), _mm512_unpacklo_epi32(wy, wy));
+    const __m512i leftHigh = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(a, c), _mm512_unpackhi_epi32(wy, wy));
+    const __m512i rightLow = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(b, d), _mm512_unpacklo_epi32(wy, wy));
+    const __m512i rightHigh = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(b, d), _mm512_unpackhi_epi32(wy, wy));
+    const __m512i p0 = horizontal(_mm512_unpacklo_epi16(leftLow, rightLow), _mm512_shuffle_epi32(wx, _MM_PERM_AAAA));
+    const __m512i p1 = horizontal(_mm512_unpackhi_epi16(leftLow, rightLow), _mm512_shuffle_epi32(wx, _MM_PERM_BBBB));
+    const __m512i p2 =
+        horizontal(_mm512_unpacklo_epi16(leftHigh, rightHigh), _mm512_shuffle_epi32(wx, _MM_PERM_CCCC));
+    const __m512i p3 =
+        horizontal(_mm512_unpackhi_epi16(leftHigh, rightHigh), _mm512_shuffle_epi32(wx, _MM_PERM_DDDD));
+    const __m512i pixels = _mm512_packus_epi16(_mm512_packs_epi32(p0, p1), _mm512_packs_epi32(p2, p3));
+    uint32_t* out = job.target + x;
+    if (Opaque || _mm512_cmpeq_epi32_mask(_mm512_and_si512(pixels, opaque), opaque) == 0xFFFF) {
+      _mm512_storeu_si512(out, pixels);
+    } else {
+      for (int half = 0; half < 2; ++half) {
+        const __m256i eight = half == 0 ? _mm512_castsi512_si256(pixels) : _mm512_extracti64x4_epi64(pixels, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * half),
+                            overBackground(eight, job.background + x + 8 * half));
+      }
+    }
+  }
+  return x;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 bool allOpaque(const QImage& image, const QRect& rect) {
@@ -206,12 +340,30 @@ bool allOpaque(const QImage& image, const QRect& rect) {
 BilinearAffine::BilinearAffine() = default;
 BilinearAffine::~BilinearAffine() = default;
 
-bool BilinearAffine::fastPathAvailable() {
+bool BilinearAffine::pathAvailable(Path path) {
+  switch (path) {
+    case Path::Automatic:
+    case Path::Reference:
+      return true;
 #ifdef SAVERKIT_X86
-  return __builtin_cpu_supports("avx2");
+    case Path::Avx2:
+      return __builtin_cpu_supports("avx2");
+    case Path::Avx512:
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+             __builtin_cpu_supports("avx512bw");
 #else
-  return false;
+    default:
+      return false;
 #endif
+  }
+  return false;
+}
+
+BilinearAffine::Path BilinearAffine::widestPath() {
+  for (const Path path : {Path::Avx512, Path::Avx2}) {
+    if (pathAvailable(path)) return path;
+  }
+  return Path::Reference;
 }
 
 QSize BilinearAffine::pictureSize() const {
@@ -268,7 +420,7 @@ void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar
   const int64_t maxV = int64_t(padded_.height() - 1) * kOne - 1;
   const auto* picture = reinterpret_cast<const uint32_t*>(padded_.constBits());
   const int pictureStride = int(padded_.bytesPerLine() / 4);
-  const bool fast = path_ == Path::Automatic && fastPathAvailable();
+  const Path path = path_ == Path::Automatic ? widestPath() : pathAvailable(path_) ? path_ : Path::Reference;
   for (int y = firstRow; y < endRow; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(target + y * targetStride);
     const auto* back = reinterpret_cast<const uint32_t*>(background + y * backgroundStride);
@@ -284,7 +436,7 @@ void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar
     }
     std::memcpy(row, back, size_t(first) * 4);
     std::memcpy(row + end, back + end, size_t(width - end) * 4);
-    const RowJob job{picture, pictureStride, back, row, int(first), int(end), int32_t(u0 + first * stepU),
+    const RowJob job{picture, pictureStride, picture + qsizetype(pictureStride) * padded_.height(), back, row, int(first), int(end), int32_t(u0 + first * stepU),
                      int32_t(v0 + first * stepV), stepU, stepV};
     // Inside the span, the part whose four texels all lie in the opaque
     // inside of the picture: no pixel there needs the background.
@@ -300,7 +452,16 @@ void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar
     }
     int done = job.first;
 #ifdef SAVERKIT_X86
-    if (fast) {
+    if (path == Path::Avx512) {
+      done = avx512Span<false>(job, done, int(solidFirst));
+      done = avx2Span<false>(job, done, int(solidFirst));
+      referenceSpan(job, done, int(solidFirst));
+      done = avx512Span<true>(job, int(solidFirst), int(solidEnd));
+      done = avx2Span<true>(job, done, int(solidEnd));
+      referenceSpan(job, done, int(solidEnd));
+      done = avx512Span<false>(job, int(solidEnd), job.end);
+      done = avx2Span<false>(job, done, job.end);
+    } else if (path == Path::Avx2) {
       done = avx2Span<false>(job, done, int(solidFirst));
       referenceSpan(job, done, int(solidFirst));
       done = avx2Span<true>(job, int(solidFirst), int(solidEnd));

@@ -20,11 +20,13 @@ namespace slideshow {
 // The picture is held with one clear pixel around it, so its edges fade into
 // the background over one pixel and the sampling loop needs no bounds
 // checks. Sample positions are 16.16 fixed point and the filter weights have
-// 6 bits; the fast path (AVX2) and the plain reference path compute the same
-// integers, so their frames are equal bit for bit.
+// 6 bits; the fast paths (AVX-512, AVX2) and the plain reference path compute
+// the same integers, so their frames are equal bit for bit.
 class BilinearAffine {
  public:
-  enum class Path { Automatic, Reference };
+  // Automatic takes the widest the processor has; a path it lacks falls
+  // back to the reference.
+  enum class Path { Automatic, Avx512, Avx2, Reference };
 
   BilinearAffine();
   ~BilinearAffine();
@@ -42,10 +44,10 @@ class BilinearAffine {
   // Rows are shared out over `threads` threads (the caller's included).
   void draw(QImage& target, const QImage& background, const QTransform& transform, int threads = 2) const;
 
-  // Tests and benchmarks compare the paths; the automatic one takes AVX2
-  // where the processor has it.
+  // Tests and benchmarks compare the paths.
   void setPath(Path path) { path_ = path; }
-  static bool fastPathAvailable();
+  static bool pathAvailable(Path path);
+  static Path widestPath();
 
   // Larger pictures (or projective transformations) are drawn with QPainter.
   static constexpr int kMaxFixedPointSide = 32000;

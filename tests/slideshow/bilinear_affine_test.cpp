@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <ostream>
 #include <random>
 
@@ -63,7 +64,7 @@ QImage draw(const QImage& picture, const QImage& background, const QTransform& t
 TEST(BilinearAffine, WholePixelMoveCopiesThePictureOverTheBackground) {
   const QImage picture = noise(QSize(7, 5), 1, false);
   const QImage background = noise(QSize(20, 12), 2, false);
-  for (const auto path : {BilinearAffine::Path::Reference, BilinearAffine::Path::Automatic}) {
+  for (const auto path : {BilinearAffine::Path::Reference, BilinearAffine::Path::Avx2, BilinearAffine::Path::Avx512}) {
     const QImage target = draw(picture, background, QTransform::fromTranslate(3, 4), path);
     ASSERT_EQ(target.size(), background.size());
     ASSERT_EQ(target.format(), QImage::Format_RGB32);
@@ -156,8 +157,7 @@ QImage edged(const QImage& opaque) {
   return framed;
 }
 
-TEST_P(BilinearAffineCases, FastPathEqualsTheReferenceBitForBit) {
-  if (!BilinearAffine::fastPathAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
+TEST_P(BilinearAffineCases, FastPathsEqualTheReferenceBitForBit) {
   const struct {
     const char* name;
     QImage picture;
@@ -165,12 +165,23 @@ TEST_P(BilinearAffineCases, FastPathEqualsTheReferenceBitForBit) {
                   {"translucent", noise(QSize(61, 41), 7, true)},
                   {"clear edge", edged(noise(QSize(59, 39), 9, false))}};
   const QImage background = noise(QSize(96, 72), 8, false);
-  for (const auto& picture : pictures) {
-    const QImage reference = draw(picture.picture, background, GetParam().transform, BilinearAffine::Path::Reference);
-    const QImage fast = draw(picture.picture, background, GetParam().transform, BilinearAffine::Path::Automatic, 2);
-    for (int y = 0; y < reference.height(); ++y)
-      for (int x = 0; x < reference.width(); ++x)
-        ASSERT_EQ(fast.pixel(x, y), reference.pixel(x, y)) << x << "," << y << " " << picture.name;
+  const struct {
+    const char* name;
+    BilinearAffine::Path path;
+  } paths[] = {{"AVX2", BilinearAffine::Path::Avx2}, {"AVX-512", BilinearAffine::Path::Avx512}};
+  for (const auto& path : paths) {
+    if (!BilinearAffine::pathAvailable(path.path)) {
+      std::cout << "no " << path.name << " on this processor\n";
+      continue;
+    }
+    for (const auto& picture : pictures) {
+      const QImage reference =
+          draw(picture.picture, background, GetParam().transform, BilinearAffine::Path::Reference);
+      const QImage fast = draw(picture.picture, background, GetParam().transform, path.path, 2);
+      for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+          ASSERT_EQ(fast.pixel(x, y), reference.pixel(x, y)) << x << "," << y << " " << picture.name << " " << path.name;
+    }
   }
 }
 
@@ -180,6 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TransformCase{"tilt_left", turned(-4.5, 1.13, 12.25, 9.5)},
                       TransformCase{"tilt_right", turned(3.2, 1.2, 8.9, 11.1)},
                       TransformCase{"shrunk", turned(1, 0.7, 20.4, 15.2)},
+                      // Sixteen samples about two texels apart: the widest window of texels and just past it.
+                      TransformCase{"halved", turned(0, 0.49, 30.3, 20.6)},
+                      TransformCase{"halved_tilted", turned(-1.5, 0.52, 30.3, 20.6)},
                       TransformCase{"steep", turned(35, 1.0, 25, 3)},
                       TransformCase{"mirrored", QTransform(-1.1, 0, 0, 1.1, 80.5, 5.25)},
                       TransformCase{"overhanging", turned(2, 2.5, -40.3, -30.7)}),
