@@ -325,6 +325,18 @@ __attribute__((target("avx2,avx512f,avx512bw"))) int avx512Span(const RowJob& jo
 #endif
 #endif
 
+// The one-pixel edge around the picture takes the nearest picture pixel.
+void repeatEdges(QImage& padded) {
+  const int width = padded.width(), height = padded.height();
+  for (int y = 1; y < height - 1; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(padded.scanLine(y));
+    line[0] = line[1];
+    line[width - 1] = line[width - 2];
+  }
+  std::memcpy(padded.scanLine(0), padded.constScanLine(1), size_t(width) * 4);
+  std::memcpy(padded.scanLine(height - 1), padded.constScanLine(height - 2), size_t(width) * 4);
+}
+
 bool allOpaque(const QImage& image, const QRect& rect) {
   for (int y = rect.top(); y <= rect.bottom(); ++y) {
     const auto* line = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
@@ -370,19 +382,20 @@ QSize BilinearAffine::pictureSize() const {
   return padded_.isNull() ? QSize() : QSize(padded_.width() - 2, padded_.height() - 2);
 }
 
-void BilinearAffine::setPicture(const QImage& picture) {
+void BilinearAffine::setPicture(const QImage& picture, Edge edge) {
   if (picture.isNull()) {
     padded_ = QImage();
     return;
   }
   const QSize size(picture.width() + 2, picture.height() + 2);
-  // The same size as the previous slide's picture reuses its memory; the
-  // clear edge stays clear because only the inside is written.
-  if (padded_.size() != size || !padded_.isDetached()) {
+  // The same size as the previous picture reuses its memory; a clear edge
+  // stays clear because only the inside is written.
+  if (padded_.size() != size || !padded_.isDetached() || edge_ != edge) {
     padded_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
     if (padded_.isNull()) return;
     padded_.fill(0);
   }
+  edge_ = edge;
   opaqueInside_ = QRect();
   const bool opaque = picture.format() == QImage::Format_RGB32;
   const QImage converted = opaque || picture.format() == QImage::Format_ARGB32_Premultiplied
@@ -397,9 +410,10 @@ void BilinearAffine::setPicture(const QImage& picture) {
       std::memcpy(to, from, size_t(converted.width()) * 4);
     }
   }
+  if (edge == Edge::Repeated) repeatEdges(padded_);
   // A picture that is opaque but for a clear edge of its own (ImageFrame's
   // one pixel kept for tilting) is opaque inside one more pixel.
-  for (const int inset : {1, 2}) {
+  for (int inset = edge == Edge::Repeated ? 0 : 1; inset <= 2; ++inset) {
     const QRect inside(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset);
     if (inside.isEmpty()) break;
     if (opaque || allOpaque(padded_, inside)) {
@@ -410,7 +424,7 @@ void BilinearAffine::setPicture(const QImage& picture) {
 }
 
 void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar* background,
-                              qsizetype backgroundStride, int width, int firstRow, int endRow,
+                              qsizetype backgroundStride, int width, const QRect& clip, int firstRow, int endRow,
                               const QTransform& inverse) const {
   // Target pixel centres map to picture coordinates; +0.5 turns them into
   // padded texel coordinates (texel centres on whole numbers).
@@ -428,6 +442,12 @@ void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar
     const int64_t u0 = std::llround((du * 0.5 + inverse.m21() * centreY + inverse.dx() + 0.5) * kOne);
     const int64_t v0 = std::llround((dv * 0.5 + inverse.m22() * centreY + inverse.dy() + 0.5) * kOne);
     int64_t first = 0, end = width;
+    if (y < clip.top() || y > clip.bottom()) {
+      end = 0;
+    } else {
+      first = std::max(0, clip.left());
+      end = std::min(width, clip.right() + 1);
+    }
     clipSpan(u0, stepU, 0, maxU, first, end);
     clipSpan(v0, stepV, 0, maxV, first, end);
     if (first >= end) {
@@ -436,8 +456,10 @@ void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar
     }
     std::memcpy(row, back, size_t(first) * 4);
     std::memcpy(row + end, back + end, size_t(width - end) * 4);
-    const RowJob job{picture, pictureStride, picture + qsizetype(pictureStride) * padded_.height(), back, row, int(first), int(end), int32_t(u0 + first * stepU),
-                     int32_t(v0 + first * stepV), stepU, stepV};
+    const RowJob job{picture, pictureStride, picture + qsizetype(pictureStride) * padded_.height(),
+                     back,    row,           int(first),
+                     int(end), int32_t(u0 + first * stepU), int32_t(v0 + first * stepV),
+                     stepU,   stepV};
     // Inside the span, the part whose four texels all lie in the opaque
     // inside of the picture: no pixel there needs the background.
     int64_t solidFirst = first, solidEnd = end;
@@ -473,27 +495,36 @@ void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar
   }
 }
 
-void BilinearAffine::drawWithPainter(QImage& target, const QImage& background, const QTransform& transform) const {
+void BilinearAffine::drawWithPainter(QImage& target, const QImage& background, const QTransform& transform,
+                                     const QRect& clip) const {
   target = background.convertToFormat(QImage::Format_RGB32);
   QPainter painter(&target);
+  painter.setClipRect(clip);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setTransform(transform);
-  painter.drawImage(QPointF(-1, -1), padded_);
+  // A repeated edge belongs to the picture's smooth scaling, not to the picture.
+  if (edge_ == Edge::Repeated) {
+    painter.drawImage(QPointF(0, 0), padded_, QRectF(1, 1, padded_.width() - 2, padded_.height() - 2));
+  } else {
+    painter.drawImage(QPointF(-1, -1), padded_);
+  }
 }
 
-void BilinearAffine::draw(QImage& target, const QImage& background, const QTransform& transform, int threads) const {
+void BilinearAffine::draw(QImage& target, const QImage& background, const QTransform& transform, int threads,
+                          const QRect& clipRect) const {
   if (background.isNull()) return;
   const bool opaqueFormat = background.format() == QImage::Format_RGB32;
   if (padded_.isNull()) {
     target = opaqueFormat ? background.copy() : background.convertToFormat(QImage::Format_RGB32);
     return;
   }
+  const QRect clip = clipRect.isNull() ? background.rect() : clipRect & background.rect();
   bool invertible = false;
   const QTransform inverse = transform.inverted(&invertible);
   if (!invertible || !transform.isAffine() || !opaqueFormat || padded_.width() > kMaxFixedPointSide ||
       padded_.height() > kMaxFixedPointSide || !std::isfinite(inverse.m11() + inverse.m12() + inverse.m21() +
                                                               inverse.m22() + inverse.dx() + inverse.dy())) {
-    drawWithPainter(target, background, transform);
+    drawWithPainter(target, background, transform, clip);
     return;
   }
   // A target shared with another image would be copied first only to be
@@ -509,7 +540,7 @@ void BilinearAffine::draw(QImage& target, const QImage& background, const QTrans
   const int width = target.width(), height = target.height();
   const int bands = std::clamp(threads, 1, std::max(1, height));
   if (bands == 1) {
-    drawRows(bits, stride, back, backStride, width, 0, height, inverse);
+    drawRows(bits, stride, back, backStride, width, clip, 0, height, inverse);
     return;
   }
   if (!pool_) {
@@ -521,11 +552,11 @@ void BilinearAffine::draw(QImage& target, const QImage& background, const QTrans
   for (int band = 1; band < bands; ++band) {
     const int first = int(int64_t(height) * band / bands), end = int(int64_t(height) * (band + 1) / bands);
     pool_->start([&, first, end] {
-      drawRows(bits, stride, back, backStride, width, first, end, inverse);
+      drawRows(bits, stride, back, backStride, width, clip, first, end, inverse);
       finished.release();
     });
   }
-  drawRows(bits, stride, back, backStride, width, 0, int(int64_t(height) / bands), inverse);
+  drawRows(bits, stride, back, backStride, width, clip, 0, int(int64_t(height) / bands), inverse);
   finished.acquire(bands - 1);
 }
 

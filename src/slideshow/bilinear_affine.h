@@ -33,8 +33,14 @@ class BilinearAffine {
   BilinearAffine(const BilinearAffine&) = delete;
   BilinearAffine& operator=(const BilinearAffine&) = delete;
 
+  // How the picture meets what lies around it: fading into the background
+  // over one pixel (a picture that moves and turns), or with its edge
+  // pixels repeated (a picture scaled into a rectangle that clips it, like
+  // a smooth QImage::scaled).
+  enum class Edge { Clear, Repeated };
+
   // Once per slide. Any format; it is held premultiplied.
-  void setPicture(const QImage& picture);
+  void setPicture(const QImage& picture, Edge edge = Edge::Clear);
   bool hasPicture() const { return !padded_.isNull(); }
   QSize pictureSize() const;
 
@@ -42,7 +48,9 @@ class BilinearAffine {
   // (picture coordinates → target coordinates). The target takes the
   // background's size and Format_RGB32; the background must be opaque.
   // Rows are shared out over `threads` threads (the caller's included).
-  void draw(QImage& target, const QImage& background, const QTransform& transform, int threads = 2) const;
+  // Outside `clip` (when it is not null) the target shows the background.
+  void draw(QImage& target, const QImage& background, const QTransform& transform, int threads = 2,
+            const QRect& clip = QRect()) const;
 
   // Tests and benchmarks compare the paths.
   void setPath(Path path) { path_ = path; }
@@ -53,12 +61,14 @@ class BilinearAffine {
   static constexpr int kMaxFixedPointSide = 32000;
 
  private:
-  void drawRows(uchar* target, qsizetype targetStride, const uchar* background, qsizetype backgroundStride, int width,
-                int firstRow, int endRow, const QTransform& inverse) const;
-  void drawWithPainter(QImage& target, const QImage& background, const QTransform& transform) const;
+  void drawRows(uchar* target, qsizetype targetStride, const uchar* background, qsizetype backgroundStride,
+                int width, const QRect& clip, int firstRow, int endRow, const QTransform& inverse) const;
+  void drawWithPainter(QImage& target, const QImage& background, const QTransform& transform,
+                       const QRect& clip) const;
 
-  QImage padded_;  // the picture inside a one-pixel clear edge, ARGB32_Premultiplied
+  QImage padded_;  // the picture inside a one-pixel edge (clear or repeated), ARGB32_Premultiplied
   QRect opaqueInside_;  // in padded_, where every pixel is opaque (may be empty)
+  Edge edge_ = Edge::Clear;
   Path path_ = Path::Automatic;
   mutable std::unique_ptr<QThreadPool> pool_;  // made at the first split draw
 };

@@ -163,9 +163,14 @@ void GifAnimation::decodeFrame(int index) {
   decodedIndex_ = index;
 }
 
-const QImage& GifAnimation::frameToDraw(QSize size) {
+const QImage& GifAnimation::currentFrame() {
   shown_ = true;
   decodeFrame(frameIndex_);
+  return decoded_;
+}
+
+const QImage& GifAnimation::frameToDraw(QSize size) {
+  currentFrame();
   if (decoded_.isNull() || size.isEmpty()) return prepared_;
   if (preparedIndex_ != decodedIndex_ || preparedSize_ != size) {
     QImage scaled = decoded_.size() == size ? decoded_

@@ -53,6 +53,8 @@ class GifAnimation {
   // (smoothly) to `size`, premultiplied. It counts as shown. A frame that
   // cannot be decoded leaves the previous one in place.
   const QImage& frameToDraw(QSize size);
+  // The same frame before scaling (ARGB32). It counts as shown.
+  const QImage& currentFrame();
 
   int frameIndex() const { return frameIndex_; }
   int64_t frameStartMs() const { return frameStartMs_; }

@@ -1,6 +1,7 @@
 #include "picture_animation.h"
 
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <utility>
@@ -140,6 +141,10 @@ void PictureAnimation::gifTick(QImage& buffer, bool stopping) {
   // The last tick shows the frame that is on screen: it does not move on.
   if (!stopping) gif_.advance(clock_.nowMs());
   const QImage& background = surfaces_.gifbackg;
+  if (drawEnlargedGifFrame(buffer, background)) {
+    finishFrame(buffer, stopping);
+    return;
+  }
   if (background.size() == buffer.size() && background.format() == buffer.format()) {
     for (int y = 0; y < buffer.height(); ++y) {
       std::copy_n(background.constScanLine(y), buffer.bytesPerLine(), buffer.scanLine(y));
@@ -153,6 +158,30 @@ void PictureAnimation::gifTick(QImage& buffer, bool stopping) {
     painter.drawImage(pictureRect_.topLeft(), frame);
   }
   finishFrame(buffer, stopping);
+}
+
+// A GIF enlarged to its rectangle (the usual case: a small animation on a
+// large screen) is scaled and laid over the background in one pass of the
+// bilinear kernel, on the tick's threads, with the frame's edge pixels
+// repeated like a smooth scaling does. A GIF drawn smaller is scaled once per
+// frame with area averaging instead.
+bool PictureAnimation::drawEnlargedGifFrame(QImage& buffer, const QImage& background) {
+  if (background.size() != buffer.size() || background.format() != QImage::Format_RGB32 ||
+      buffer.format() != QImage::Format_RGB32 || pictureRect_.isEmpty()) {
+    return false;
+  }
+  const QImage& frame = gif_.currentFrame();
+  if (frame.isNull() || frame.width() > pictureRect_.width() || frame.height() > pictureRect_.height()) return false;
+  if (frame.cacheKey() != gifKernelFrame_) {
+    gifKernel_.setPicture(frame, BilinearAffine::Edge::Repeated);
+    gifKernelFrame_ = frame.cacheKey();
+  }
+  if (!gifKernel_.hasPicture()) return false;
+  const QTransform placement =
+      QTransform::fromScale(double(pictureRect_.width()) / frame.width(), double(pictureRect_.height()) / frame.height()) *
+      QTransform::fromTranslate(pictureRect_.x(), pictureRect_.y());
+  gifKernel_.draw(buffer, background, placement, still_.threads(), pictureRect_);
+  return true;
 }
 
 void PictureAnimation::finishFrame(QImage& buffer, bool stopping) {

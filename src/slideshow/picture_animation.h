@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "display_surfaces.h"
+#include "bilinear_affine.h"
 #include "gif_animation.h"
 #include "random.h"
 #include "slow_motion.h"
@@ -88,6 +89,7 @@ class PictureAnimation {
  private:
   void tick(bool stopping);
   void gifTick(QImage& buffer, bool stopping);
+  bool drawEnlargedGifFrame(QImage& buffer, const QImage& background);
   void finishFrame(QImage& buffer, bool stopping);
   void captureLastFrame(const QImage& frame, DisplaySurfaces::Screen& screen);
   bool animatesGif() const { return gif_.loaded() && gif_.frameCount() > 0; }
@@ -106,6 +108,8 @@ class PictureAnimation {
   SlowMotion motion_;
   GifAnimation gif_;
   StillPictureTick still_;
+  BilinearAffine gifKernel_;
+  qint64 gifKernelFrame_ = 0;  // the cache key of the GIF frame gifKernel_ holds
   QImage spare_;  // a former buffer of the screen, reused when the buffer is shared
 };
 

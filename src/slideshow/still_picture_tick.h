@@ -23,6 +23,7 @@ class StillPictureTick {
 
   // How many threads share a transformed drawing (2 unless the machine has one core).
   void setThreads(int threads) { threads_ = threads; }
+  int threads() const { return threads_; }
   BilinearAffine& kernel() { return kernel_; }
 
  private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QTransform>
 
 #include <algorithm>
@@ -198,6 +199,47 @@ INSTANTIATE_TEST_SUITE_P(
                       TransformCase{"mirrored", QTransform(-1.1, 0, 0, 1.1, 80.5, 5.25)},
                       TransformCase{"overhanging", turned(2, 2.5, -40.3, -30.7)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A picture scaled up into a rectangle with its edges repeated looks like
+// the smooth scaling of the picture laid there, on every path; outside the
+// rectangle the background stays.
+TEST(BilinearAffine, RepeatedEdgesScaleIntoTheClipLikeSmoothScaling) {
+  const QImage picture = gradient(QSize(13, 9));
+  const QImage background = noise(QSize(64, 48), 6, false);
+  const struct {
+    const char* name;
+    QRect rect;
+  } cases[] = {{"four times", QRect(5, 3, 52, 36)}, {"uneven", QRect(2, 7, 41, 29)}, {"overhanging", QRect(30, 20, 52, 36)}};
+  for (const auto& c : cases) {
+    QImage expected = background.copy();
+    QPainter(&expected).drawImage(c.rect.topLeft(),
+                                  picture.scaled(c.rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QTransform placement =
+        QTransform::fromScale(double(c.rect.width()) / picture.width(), double(c.rect.height()) / picture.height()) *
+        QTransform::fromTranslate(c.rect.x(), c.rect.y());
+    QImage reference;
+    for (const auto path : {BilinearAffine::Path::Reference, BilinearAffine::Path::Avx2, BilinearAffine::Path::Avx512}) {
+      if (!BilinearAffine::pathAvailable(path)) continue;
+      BilinearAffine kernel;
+      kernel.setPath(path);
+      kernel.setPicture(picture, BilinearAffine::Edge::Repeated);
+      QImage target;
+      kernel.draw(target, background, placement, 2, c.rect);
+      if (reference.isNull()) reference = target;
+      ASSERT_EQ(target, reference) << c.name << " path " << int(path);
+    }
+    int worst = 0;
+    for (int y = 0; y < background.height(); ++y) {
+      for (int x = 0; x < background.width(); ++x) {
+        if (!c.rect.contains(x, y)) {
+          ASSERT_EQ(reference.pixel(x, y), background.pixel(x, y)) << c.name << " " << x << "," << y;
+        }
+        worst = std::max(worst, largestDifference(reference.pixel(x, y), expected.pixel(x, y)));
+      }
+    }
+    EXPECT_LE(worst, 4) << c.name;
+  }
+}
 
 TEST(BilinearAffine, ThreadsShareRowsWithoutChangingTheFrame) {
   const QImage picture = noise(QSize(150, 90), 3, true);

@@ -192,6 +192,21 @@ TEST_F(PictureAnimationTest, StoppingMidGifCapturesTheFrameOnScreen) {
   EXPECT_FALSE(animation.gif().loaded());
 }
 
+// A small GIF enlarged to its rectangle: each frame fills the rectangle to
+// its edges, in the frame's colour, and nothing around it changes.
+TEST_F(PictureAnimationTest, AnEnlargedGifFillsItsRectangleToTheEdges) {
+  PictureAnimation& animation = make({});
+  const QRect rect(23, 17, 130, 95);
+  showStill(gifColour(0), rect);
+  ASSERT_TRUE(animation.LoadGif(threeFrameGif(QSize(4, 3))));
+  animation.AnimateGif();
+  clock_.setMs(100);
+  animation.GifTimerTimer();
+  for (int y = 0; y < kScreen.height(); ++y)
+    for (int x = 0; x < kScreen.width(); ++x)
+      ASSERT_EQ(buffer().pixel(x, y), rect.contains(x, y) ? gifColour(1) : kBlue) << x << "," << y;
+}
+
 TEST_F(PictureAnimationTest, AGifOfOneFrameIsAStillPicture) {
   PictureAnimation& animation = make(panning());
   const QRect rect(20, 10, 40, 30);
