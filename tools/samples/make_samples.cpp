@@ -62,6 +62,15 @@ bool writeImage(const QImage& image, const QString& path, QString* error) {
   return true;
 }
 
+// The captions sit at the bottom right, away from the logo (top left) and
+// from the size written into each picture (bottom left): smoothed white
+// text with a shadow on a dark box. Colours are 0x00BBGGRR.
+QJsonObject captionStyle() {
+  return QJsonObject{{"LabelPosition", 4},     {"LabelX", 24},         {"LabelY", 24},
+                     {"FontColor", 0xFFFFFF}, {"LabelBackColor", 0x402818}, {"FontSize", 16},
+                     {"LabelAntialiased", 1}, {"LabelShadow", 1}};
+}
+
 QSize tinySize(QSize size, bool tiny) {
   if (!tiny) return size;
   return size.width() >= size.height() ? QSize(16, 12) : QSize(12, 16);
@@ -99,9 +108,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_samples: %s\n", qPrintable(error));
       return 1;
     }
-    items.append(QJsonObject{{"file", file},
-                             {"compress", spec.compress},
-                             {"Caption", QStringLiteral("%1 - %2").arg(QLatin1String(spec.title), label)}});
+    QJsonObject item = captionStyle();
+    item.insert("file", file);
+    item.insert("compress", spec.compress);
+    item.insert("Caption", QStringLiteral("%1 - %2").arg(QLatin1String(spec.title), label));
+    items.append(item);
     ++number;
   }
 
@@ -114,11 +125,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_samples: cannot write %s\n", qPrintable(out.filePath(QLatin1String(kAnimationFile))));
     return 1;
   }
-  items.append(QJsonObject{{"file", QLatin1String(kAnimationFile)},
-                           {"compress", true},
-                           {"Caption", QStringLiteral("Spinner - %1 x %2 animated GIF")
-                                           .arg(animationSize.width())
-                                           .arg(animationSize.height())}});
+  QJsonObject animation = captionStyle();
+  animation.insert("file", QLatin1String(kAnimationFile));
+  animation.insert("compress", true);
+  animation.insert("Caption", QStringLiteral("Spinner - %1 x %2 animated GIF")
+                                  .arg(animationSize.width())
+                                  .arg(animationSize.height()));
+  items.append(animation);
 
   const QString title = QStringLiteral("Demo Saver");
   const struct {
