@@ -250,13 +250,23 @@ __attribute__((target("avx2,avx512f,avx512bw"))) int avx512Span(const RowJob& jo
   const __m512i one = _mm512_set1_epi32(1);
   const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
   const int stride = job.pictureStride;
+  // Positions in 32 bits, advanced by addition: the same values as the
+  // other paths' products, as all of them wrap alike.
+  const int64_t start = from - job.first;
+  auto firstU = int32_t(job.u + start * job.du), firstV = int32_t(job.v + start * job.dv);
+  const auto lastFromFirstU = int32_t(int64_t(job.du) * 15), lastFromFirstV = int32_t(int64_t(job.dv) * 15);
+  const auto groupU = int32_t(int64_t(job.du) * 16), groupV = int32_t(int64_t(job.dv) * 16);
+  __m512i u = _mm512_add_epi32(_mm512_set1_epi32(firstU), _mm512_mullo_epi32(iota, stepU));
+  __m512i v = _mm512_add_epi32(_mm512_set1_epi32(firstV), _mm512_mullo_epi32(iota, stepV));
+  const __m512i stepGroupU = _mm512_set1_epi32(groupU), stepGroupV = _mm512_set1_epi32(groupV);
   int x = from;
-  for (; x + 16 <= to; x += 16) {
+  for (; x + 16 <= to; x += 16, firstU = int32_t(uint32_t(firstU) + uint32_t(groupU)),
+                       firstV = int32_t(uint32_t(firstV) + uint32_t(groupV)), u = _mm512_add_epi32(u, stepGroupU),
+                       v = _mm512_add_epi32(v, stepGroupV)) {
     // The first and last samples of the group bound all of them, since the
     // positions move linearly along the row.
-    const int64_t i = x - job.first;
-    const auto firstU = int32_t(job.u + i * job.du), firstV = int32_t(job.v + i * job.dv);
-    const auto lastU = int32_t(job.u + (i + 15) * job.du), lastV = int32_t(job.v + (i + 15) * job.dv);
+    const auto lastU = int32_t(uint32_t(firstU) + uint32_t(lastFromFirstU));
+    const auto lastV = int32_t(uint32_t(firstV) + uint32_t(lastFromFirstV));
     const int xLow = std::min(firstU, lastU) >> kFractionBits, xHigh = std::max(firstU, lastU) >> kFractionBits;
     const int yLow = std::min(firstV, lastV) >> kFractionBits, yHigh = std::max(firstV, lastV) >> kFractionBits;
     // Three rows of 32 texels from the top-left texel: all inside the
@@ -266,8 +276,6 @@ __attribute__((target("avx2,avx512f,avx512bw"))) int avx512Span(const RowJob& jo
       avx2Span<Opaque>(job, x, x + 16);
       continue;
     }
-    const __m512i u = _mm512_add_epi32(_mm512_set1_epi32(firstU), _mm512_mullo_epi32(iota, stepU));
-    const __m512i v = _mm512_add_epi32(_mm512_set1_epi32(firstV), _mm512_mullo_epi32(iota, stepV));
     const __m512i yi = _mm512_srai_epi32(v, kFractionBits);
     const __m512i left = _mm512_sub_epi32(_mm512_srai_epi32(u, kFractionBits), _mm512_set1_epi32(xLow));
     const __m512i right = _mm512_add_epi32(left, one);
