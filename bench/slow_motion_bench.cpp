@@ -100,7 +100,8 @@ void BM_StillTickReference(benchmark::State& state) { tick(state, BilinearAffine
 BENCHMARK(BM_StillTickReference)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame with QPainter: the background copied, the picture drawn
-// through the transformation with smooth filtering, on one thread.
+// through the transformation with smooth filtering (Qt shares the rows out
+// over its own threads).
 void BM_QPainterTick(benchmark::State& state) {
   Scene& s = scene(int(state.range(0)));
   const QTransform transform = s.motion.transform(s.imageFrame.size());
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
                      std::string("BM_StillTickOneThread/") + size, copy, 0, false});
     goals.push_back({std::string("  reference path, one thread ") + size + "p / frame memcpy",
                      std::string("BM_StillTickReference/") + size, copy, 0, false});
-    goals.push_back({std::string("  QPainter, one thread ") + size + "p / frame memcpy",
+    goals.push_back({std::string("  QPainter (its own threads) ") + size + "p / frame memcpy",
                      std::string("BM_QPainterTick/") + size, copy, 0, false});
   }
   return runWithRatios(argc, argv, goals);
