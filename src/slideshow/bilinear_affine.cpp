@@ -345,6 +345,17 @@ void repeatEdges(QImage& padded) {
   std::memcpy(padded.scanLine(height - 1), padded.constScanLine(height - 2), size_t(width) * 4);
 }
 
+// Target pixels from `from` to `to` of the row, the widest way the path
+// allows, the pixels left over by the vector loops one by one.
+template <bool Opaque>
+void drawSpan(BilinearAffine::Path path, const RowJob& job, int from, int to) {
+#ifdef SAVERKIT_X86
+  if (path == BilinearAffine::Path::Avx512) from = avx512Span<Opaque>(job, from, to);
+  if (path == BilinearAffine::Path::Avx512 || path == BilinearAffine::Path::Avx2) from = avx2Span<Opaque>(job, from, to);
+#endif
+  referenceSpan(job, from, to);
+}
+
 bool allOpaque(const QImage& image, const QRect& rect) {
   for (int y = rect.top(); y <= rect.bottom(); ++y) {
     const auto* line = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
@@ -480,26 +491,9 @@ void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar
                solidEnd);
       if (solidFirst >= solidEnd) solidFirst = solidEnd = end;
     }
-    int done = job.first;
-#ifdef SAVERKIT_X86
-    if (path == Path::Avx512) {
-      done = avx512Span<false>(job, done, int(solidFirst));
-      done = avx2Span<false>(job, done, int(solidFirst));
-      referenceSpan(job, done, int(solidFirst));
-      done = avx512Span<true>(job, int(solidFirst), int(solidEnd));
-      done = avx2Span<true>(job, done, int(solidEnd));
-      referenceSpan(job, done, int(solidEnd));
-      done = avx512Span<false>(job, int(solidEnd), job.end);
-      done = avx2Span<false>(job, done, job.end);
-    } else if (path == Path::Avx2) {
-      done = avx2Span<false>(job, done, int(solidFirst));
-      referenceSpan(job, done, int(solidFirst));
-      done = avx2Span<true>(job, int(solidFirst), int(solidEnd));
-      referenceSpan(job, done, int(solidEnd));
-      done = avx2Span<false>(job, int(solidEnd), job.end);
-    }
-#endif
-    referenceSpan(job, done, job.end);
+    drawSpan<false>(path, job, job.first, int(solidFirst));
+    drawSpan<true>(path, job, int(solidFirst), int(solidEnd));
+    drawSpan<false>(path, job, int(solidEnd), job.end);
   }
 }
 
