@@ -351,7 +351,9 @@ template <bool Opaque>
 void drawSpan(BilinearAffine::Path path, const RowJob& job, int from, int to) {
 #ifdef SAVERKIT_X86
   if (path == BilinearAffine::Path::Avx512) from = avx512Span<Opaque>(job, from, to);
-  if (path == BilinearAffine::Path::Avx512 || path == BilinearAffine::Path::Avx2) from = avx2Span<Opaque>(job, from, to);
+  if (path == BilinearAffine::Path::Avx512 || path == BilinearAffine::Path::Avx2) {
+    from = avx2Span<Opaque>(job, from, to);
+  }
 #endif
   referenceSpan(job, from, to);
 }

@@ -19,9 +19,10 @@ namespace slideshow {
 //
 // The picture is held with a one-pixel edge around it (clear, so its edges
 // fade into the background over one pixel, or repeating the picture's edge
-// pixels), so the sampling loop needs no bounds checks. Sample positions are 16.16 fixed point and the filter weights have
-// 6 bits; the fast paths (AVX-512, AVX2) and the plain reference path compute
-// the same integers, so their frames are equal bit for bit.
+// pixels), so the sampling loop needs no bounds checks. Sample positions are
+// 16.16 fixed point and the filter weights have 6 bits; the fast paths
+// (AVX-512, AVX2) and the plain reference path compute the same integers, so
+// their frames are equal bit for bit.
 class BilinearAffine {
  public:
   // Automatic takes the widest the processor has; a path it lacks falls

@@ -177,9 +177,10 @@ bool PictureAnimation::drawEnlargedGifFrame(QImage& buffer, const QImage& backgr
     gifKernelFrame_ = frame.cacheKey();
   }
   if (!gifKernel_.hasPicture()) return false;
+  const double scaleX = double(pictureRect_.width()) / frame.width();
+  const double scaleY = double(pictureRect_.height()) / frame.height();
   const QTransform placement =
-      QTransform::fromScale(double(pictureRect_.width()) / frame.width(), double(pictureRect_.height()) / frame.height()) *
-      QTransform::fromTranslate(pictureRect_.x(), pictureRect_.y());
+      QTransform::fromScale(scaleX, scaleY) * QTransform::fromTranslate(pictureRect_.x(), pictureRect_.y());
   gifKernel_.draw(buffer, background, placement, still_.threads(), pictureRect_);
   return true;
 }

@@ -181,7 +181,8 @@ TEST_P(BilinearAffineCases, FastPathsEqualTheReferenceBitForBit) {
       const QImage fast = draw(picture.picture, background, GetParam().transform, path.path, 2);
       for (int y = 0; y < reference.height(); ++y)
         for (int x = 0; x < reference.width(); ++x)
-          ASSERT_EQ(fast.pixel(x, y), reference.pixel(x, y)) << x << "," << y << " " << picture.name << " " << path.name;
+          ASSERT_EQ(fast.pixel(x, y), reference.pixel(x, y))
+              << x << "," << y << " " << picture.name << " " << path.name;
     }
   }
 }
@@ -209,16 +210,20 @@ TEST(BilinearAffine, RepeatedEdgesScaleIntoTheClipLikeSmoothScaling) {
   const struct {
     const char* name;
     QRect rect;
-  } cases[] = {{"four times", QRect(5, 3, 52, 36)}, {"uneven", QRect(2, 7, 41, 29)}, {"overhanging", QRect(30, 20, 52, 36)}};
+  } cases[] = {{"four times", QRect(5, 3, 52, 36)},
+               {"uneven", QRect(2, 7, 41, 29)},
+               {"overhanging", QRect(30, 20, 52, 36)}};
   for (const auto& c : cases) {
     QImage expected = background.copy();
     QPainter(&expected).drawImage(c.rect.topLeft(),
                                   picture.scaled(c.rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const double scaleX = double(c.rect.width()) / picture.width();
+    const double scaleY = double(c.rect.height()) / picture.height();
     const QTransform placement =
-        QTransform::fromScale(double(c.rect.width()) / picture.width(), double(c.rect.height()) / picture.height()) *
-        QTransform::fromTranslate(c.rect.x(), c.rect.y());
+        QTransform::fromScale(scaleX, scaleY) * QTransform::fromTranslate(c.rect.x(), c.rect.y());
     QImage reference;
-    for (const auto path : {BilinearAffine::Path::Reference, BilinearAffine::Path::Avx2, BilinearAffine::Path::Avx512}) {
+    using Path = BilinearAffine::Path;
+    for (const auto path : {Path::Reference, Path::Avx2, Path::Avx512}) {
       if (!BilinearAffine::pathAvailable(path)) continue;
       BilinearAffine kernel;
       kernel.setPath(path);
