@@ -31,14 +31,7 @@ done
 [[ $seconds =~ ^[0-9]+$ && $seconds -ge 2 ]] || die "--seconds needs a whole number of seconds, 2 or more"
 find_runtime_programs "$build"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/saver-cpu.XXXXXX")
-saver_pid=""
-cleanup() {
-  [[ -n $saver_pid ]] && stop_process "$saver_pid" 5
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+open_work_dir cpu
 
 "$make_samples" "$work/samples" >/dev/null
 # A slide that lasts 1000 s: its slow motion runs all through the measurement.

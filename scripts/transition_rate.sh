@@ -31,14 +31,7 @@ done
 [[ $size =~ ^[0-9]+x[0-9]+$ ]] || die "--size needs WxH"
 find_runtime_programs "$build"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/saver-rate.XXXXXX")
-saver_pid=""
-cleanup() {
-  [[ -n $saver_pid ]] && stop_process "$saver_pid" 5
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+open_work_dir rate
 
 "$make_samples" "$work/samples" >/dev/null
 start_xvfb "${size}x24"

@@ -138,3 +138,17 @@ find_runtime_programs() {
     [[ -n ${!program} ]] || die "no '$program' program under $build"
   done
 }
+
+# A measuring script's private folder `work`, removed when the script exits,
+# together with the saver it started last (`saver_pid`) and the Xvfb screen.
+open_work_dir() {  # open_work_dir NAME
+  work=$(mktemp -d "${TMPDIR:-/tmp}/saver-$1.XXXXXX")
+  saver_pid=""
+  trap close_work_dir EXIT
+}
+
+close_work_dir() {
+  [[ -n ${saver_pid:-} ]] && stop_process "$saver_pid" 5
+  stop_xvfb
+  rm -rf "$work"
+}
