@@ -14,6 +14,25 @@ int floorOf(double value) { return static_cast<int>(std::floor(value)); }
 
 bool isOdd(int j) { return (j & 1) != 0; }
 
+// Where a line of the line sets starts and ends along the frame's length L,
+// and how long it travels. `kind` counts the five sets of a direction: from
+// the near side, from the far side, near side and back, far side and back,
+// both sides. Odd lines make up the first set, even lines the second.
+struct LineTravel {
+  int from = 0, to = 0;
+  int64_t lasting = 0;
+};
+
+LineTravel lineTravel(int kind, bool odd, int L, int64_t D) {
+  switch (kind) {
+    case 0: return {odd ? 0 : -L, L, odd ? D / 2 : D};
+    case 1: return {odd ? L : 2 * L, 0, odd ? D / 2 : D};
+    case 2: return {odd ? 0 : 2 * L, odd ? L : 0, odd ? D / 2 : D};
+    case 3: return {odd ? L : -L, odd ? 0 : L, odd ? D / 2 : D};
+    default: return {odd ? 0 : L, odd ? L : 0, D};
+  }
+}
+
 }  // namespace
 
 void WipePieces::build(int variant, int width, int height, int durationMs, int64_t nowMs) {
@@ -187,29 +206,9 @@ void WipePieces::buildTimed(int variant) {
       // The second set starts one frame width out and moves at the first
       // set's speed, so it enters when the first set has finished.
       for (int j = 1; j <= 32; ++j) {
+        const LineTravel t = lineTravel(variant - 25, isOdd(j), W, D);
         const int y = (j - 1) * line32H;
-        const bool odd = isOdd(j);
-        int fromX = 0;
-        int toX = 0;
-        int64_t lasting = D;
-        switch (variant) {
-          case 25:
-            fromX = odd ? 0 : -W, toX = W, lasting = odd ? D / 2 : D;
-            break;
-          case 26:
-            fromX = odd ? W : 2 * W, toX = 0, lasting = odd ? D / 2 : D;
-            break;
-          case 27:
-            fromX = odd ? 0 : 2 * W, toX = odd ? W : 0, lasting = odd ? D / 2 : D;
-            break;
-          case 28:
-            fromX = odd ? W : -W, toX = odd ? 0 : W, lasting = odd ? D / 2 : D;
-            break;
-          default:
-            fromX = odd ? 0 : W, toX = odd ? W : 0;
-            break;
-        }
-        strip(0, line32H, fromX, y, toX, y, lasting);
+        strip(0, line32H, t.from, y, t.to, y, t.lasting);
       }
       break;
     case 30:  // "Vertical Lines From Up"
@@ -218,29 +217,9 @@ void WipePieces::buildTimed(int variant) {
     case 33:  // "Vertical Lines From Bottom & Back"
     case 34:  // "Vertical Lines From Up & Bottom"
       for (int j = 1; j <= 32; ++j) {
+        const LineTravel t = lineTravel(variant - 30, isOdd(j), H, D);
         const int x = (j - 1) * line32W;
-        const bool odd = isOdd(j);
-        int fromY = 0;
-        int toY = 0;
-        int64_t lasting = D;
-        switch (variant) {
-          case 30:
-            fromY = odd ? 0 : -H, toY = H, lasting = odd ? D / 2 : D;
-            break;
-          case 31:
-            fromY = odd ? H : 2 * H, toY = 0, lasting = odd ? D / 2 : D;
-            break;
-          case 32:
-            fromY = odd ? 0 : 2 * H, toY = odd ? H : 0, lasting = odd ? D / 2 : D;
-            break;
-          case 33:
-            fromY = odd ? H : -H, toY = odd ? 0 : H, lasting = odd ? D / 2 : D;
-            break;
-          default:
-            fromY = odd ? 0 : H, toY = odd ? H : 0;
-            break;
-        }
-        strip(line32W, 0, x, fromY, x, toY, lasting);
+        strip(line32W, 0, x, t.from, x, t.to, t.lasting);
       }
       break;
     case 39:  // "Sweep From Left": same speed for all, piece j enters at (j-1)·D/10
