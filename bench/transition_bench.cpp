@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kLastEffect = 68;  // the families built so far
 constexpr int kDurationMs = 1000;
 
 struct FrameSize {
@@ -76,7 +75,9 @@ int main(int argc, char** argv) {
   for (const FrameSize& size : kSizes) {
     const std::string copyName = std::string("frame_copy/") + size.name;
     benchmark::RegisterBenchmark(copyName.c_str(), frameCopy, size)->Unit(benchmark::kMillisecond)->UseRealTime();
-    for (int effect = 1; effect <= kLastEffect; ++effect) {
+    for (const trans::EffectEntry& entry : trans::effectTable()) {
+      if (!entry.run) continue;  // a family not built yet has no frames to time
+      const int effect = entry.number;
       const std::string name = "effect_frame/" + std::to_string(effect) + "/" + size.name;
       benchmark::RegisterBenchmark(name.c_str(), effectFrame, size, effect)
           ->Unit(benchmark::kMillisecond)

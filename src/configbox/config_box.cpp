@@ -75,8 +75,8 @@ void ConfigBox::fillEffectList() {
   QListWidget* list = ui_->lbEffects;
   list->setItemDelegate(new EffectListDelegate(list));
   list->setSelectionMode(QAbstractItemView::SingleSelection);
-  for (int effect = 1; effect <= trans::kEffectCount; ++effect) {
-    auto* item = new QListWidgetItem(trans::effectName(effect), list);
+  for (const trans::EffectEntry& effect : trans::effectTable()) {
+    auto* item = new QListWidgetItem(QString::fromLatin1(effect.name), list);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   }

@@ -35,14 +35,14 @@ void EffectPreviewWidget::start(std::function<int()> selectedRow) {
 }
 
 void EffectPreviewWidget::lbEffectsClick() {
-  trans::transitionFlags().TransitionAbort = true;  // cleared again by the next start
+  flags_->TransitionAbort = true;  // cleared again by the next start
   preview_.lbEffectsClick();
 }
 
 void EffectPreviewWidget::tmrPreviewTransTimer() {
   if (stopped_) return;
   const int row = selectedRow_ ? selectedRow_() : -1;
-  const bool running = trans::transitionFlags().TransitionRunning || trans::TTransThread::liveWorkers() > 0;
+  const bool running = flags_->TransitionRunning || flags_->liveWorkers.load() > 0;
   const std::optional<EffectPreview::Start> start = preview_.tmrPreviewTransTimer(running, row);
   if (!start) return;
   trans::TransitionRequest request;
@@ -50,13 +50,14 @@ void EffectPreviewWidget::tmrPreviewTransTimer() {
   request.oldFrame = start->newIsSecond ? sample1_ : sample2_;
   request.effect = start->effect;
   request.durationMs = EffectPreview::kDurationMs;
+  request.seed = ++runs_;
   request.receiver = this;
   request.present = [this](const QImage& workFrame, const std::vector<trans::EdgeRect>&) {
     if (stopped_) return;
     picture_ = workFrame.copy();
     update();
   };
-  if (!trans::StartTransition(std::move(request))) {
+  if (!trans::StartTransition(std::move(request), flags_)) {
     // No worker: show where the effect would have ended.
     picture_ = start->newIsSecond ? sample2_ : sample1_;
     update();
@@ -66,12 +67,12 @@ void EffectPreviewWidget::tmrPreviewTransTimer() {
 void EffectPreviewWidget::stop() {
   tmrPreviewTrans_.stop();
   stopped_ = true;
-  if (trans::TTransThread::liveWorkers() == 0) return;
-  trans::transitionFlags().TransitionAbort = true;
+  if (flags_->liveWorkers.load() == 0) return;
+  flags_->TransitionAbort = true;
   // The worker hands each frame to this thread and waits for it, so the
   // wait keeps delivering those hand-overs (user input stays queued).
   const QDeadlineTimer deadline(kStopWaitMs);
-  while (trans::TTransThread::liveWorkers() > 0 && !deadline.hasExpired()) {
+  while (flags_->liveWorkers.load() > 0 && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     QThread::msleep(1);
   }

@@ -2,11 +2,15 @@
 
 #include "effect_preview.h"
 
+#include "transition_flags.h"
+
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace configbox {
 
@@ -44,6 +48,9 @@ class EffectPreviewWidget : public QWidget {
   QImage sample1_;  // ImgPT1
   QImage sample2_;  // ImgPT2
   QImage picture_;
+  // The preview's own transition flags, apart from any show's.
+  std::shared_ptr<trans::TransitionFlags> flags_ = std::make_shared<trans::TransitionFlags>();
+  uint32_t runs_ = 0;  // seeds each run's random numbers
   std::function<int()> selectedRow_;
   bool stopped_ = false;
 };

@@ -3,17 +3,12 @@
 #include "run_mode.h"
 #include "show_cursor_counter.h"
 #include "tss_window.h"
+#include "url_opener.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QString>
 #include <QStringList>
-
-namespace {
-
-void openExitLinkAtEnd(const QString&) {}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // The screen-saver switches are read before Qt takes its own options out
@@ -46,8 +41,8 @@ int main(int argc, char** argv) {
     keptExitLink = window.keptExitLink();
   }
   // Program end: the exit link kept by the closing window opens in the web
-  // browser now; opening links comes with the link opener.
-  if (!keptExitLink.isEmpty()) openExitLinkAtEnd(keptExitLink);
+  // browser now (http, https and mailto only).
+  if (!keptExitLink.isEmpty()) platform::OpenUrl(keptExitLink);
   platform::cursorVisibility().setSwitch(nullptr);
   return exitCode;
 }

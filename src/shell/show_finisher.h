@@ -1,6 +1,6 @@
 #pragma once
 
-#include "show_flags.h"
+#include "transition_flags.h"
 
 #include <QString>
 
@@ -23,7 +23,7 @@ class ShowFinisher {
     std::function<void(const QString&)> log;
   };
 
-  ShowFinisher(ShowFlags& flags, Hooks hooks) : flags_(flags), hooks_(std::move(hooks)) {}
+  ShowFinisher(trans::TransitionFlags& flags, Hooks hooks) : flags_(flags), hooks_(std::move(hooks)) {}
 
   // True when the show is ending (the window closes now or after the
   // running transition); false when it goes on.
@@ -35,7 +35,7 @@ class ShowFinisher {
                              const std::function<void()>& hideCursorStep, const std::function<bool()>& systemCheck);
 
  private:
-  ShowFlags& flags_;
+  trans::TransitionFlags& flags_;
   Hooks hooks_;
 };
 

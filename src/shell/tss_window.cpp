@@ -1,29 +1,25 @@
 #include "tss_window.h"
 
+#include "animation_timer.h"
 #include "color_ref.h"
 #include "config_box.h"
 #include "cursor_visibility.h"
 #include "damaged_package.h"
 #include "debug_log.h"
 #include "desktop_grab.h"
-#include "extraction.h"
-#include "hardware_canvas.h"
 #include "os_version.h"
 #include "password_check.h"
 #include "saver_temp_dir.h"
-#include "picture_decoder.h"
 #include "screen_window.h"
 #include "picture_widget.h"
 #include "preview_embedding.h"
 #include "settings_store.h"
 #include "qsettings_store.h"
 #include "show_pictures.h"
+#include "slide_timer.h"
 #include "slide_timing.h"
 #include "system_clock.h"
 #include "user_settings.h"
-#include "trans_thread.h"
-#include "transition_choice.h"
-#include "transition_surface.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -56,12 +52,13 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
       cursorSwitch_(cursorSwitch),
       picture_(new PictureWidget(this)),
       applicationTitle_(defaultApplicationTitle()),
+      show_(data_.package, data_.settings, {*this, platform::systemClock(), random_, launcher_, trace}),
       Timer(new QTimer(this)),
-      finisher_(flags_, finisherHooks()),
+      finisher_(show_.flags(), finisherHooks()),
       closeSteps_(closeHooks()) {
   Timer->setObjectName(QStringLiteral("Timer"));
   Timer->setInterval(slideshow::kInitialSlideIntervalMs);
-  connect(Timer, &QTimer::timeout, this, &TSSWindow::TimerTimer);
+  connect(Timer, &QTimer::timeout, this, [this] { show_.TimerTimer(); });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(picture_);
@@ -174,28 +171,26 @@ bool TSSWindow::startShow() {
   showRunning_ = true;
   trace(QStringLiteral("Show started: %1 item(s), %2 screen(s)")
             .arg(data_.package.items.size())
-            .arg(surfaces_.screenCount()));
+            .arg(show_.screenCount()));
   return true;
 }
 
-// One step of the start-up; false ends it. Steps whose subsystems come later
-// (Flash, overlays, music, feeds, hot keys) have their place here already.
+// One step of the start-up; false ends it. The show and its components
+// carry out the steps that are theirs.
 bool TSSWindow::runStartUpStep(StartUpStep step) {
   switch (step) {
     case StartUpStep::SetShowNextDirectly:
-      ShowNextDirectly = true;
-      return true;
+      return true;  // the show's first frame is shown directly
     case StartUpStep::CreateFirstScreen: {
       // Until the first frame is painted the saver shows the desktop as it was.
       QRect primary(0, 0, 640, 480);
       if (QScreen* screen = QGuiApplication::primaryScreen()) primary = screen->geometry();
-      desktopCopies_.push_back(copyDesktop(primary));
+      desktopAtStart_ = copyDesktop(primary);
       setGeometry(primary);
       return true;
     }
     case StartUpStep::CopyDesktop:
-      surfaces_.createFirstScreen(QRect(QPoint(0, 0), geometry().size()), desktopCopies_.front(),
-                                  std::make_unique<slideshow::NullHardwareCanvas>(), 0);
+      show_.createFirstScreen(geometry().size(), desktopAtStart_);
       return true;
     case StartUpStep::SeedRandom:
       random_.seed(static_cast<uint32_t>(platform::systemClock().nowMs()));
@@ -210,196 +205,90 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
         return false;
       }
       hostExists_ = true;
-      desktopStart_ = data_.package.header.DefaultDesktopStart;
       return true;
     case StartUpStep::PrepareFlash:
-      return true;  // the Flash player comes with the movie items
+      show_.startUp(show::StartUpMoment::PrepareFlash);
+      return true;
     case StartUpStep::InstallExitHook:
-      // The window appears; exit detection takes its reference point now.
-      picture_->hide();
-      setAttribute(Qt::WA_OpaquePaintEvent);
-      showFullScreen();
-      raise();
-      activateWindow();
-      setFocus();
+      showWindow();
       createPresentationControls();
       return true;
     case StartUpStep::CreateFurtherScreens:
       createFurtherScreens();
-      prepareBackgrounds();  // every screen's background, now that all screens exist
+      // Every screen's background, now that all screens exist.
+      useWindowColour(show_.prepareBackgrounds());
+      createAnimationTimer();
       return true;
     case StartUpStep::CreateOverlays:
+      show_.startUp(show::StartUpMoment::CreateOverlays);
+      return true;
     case StartUpStep::ClearLastFrames:
+      show_.startUp(show::StartUpMoment::ClearLastFrames);
+      return true;
     case StartUpStep::StartMusic:
-      return true;  // overlays and music come with their subsystems
-    case StartUpStep::ShowFirstItem:
+      show_.startUp(show::StartUpMoment::StartMusic);
+      return true;
+    case StartUpStep::ShowFirstItem: {
       // The first item and the first slide timer (the next step) are one
       // piece of the show's course.
-      createShowCourse();
-      if (desktopStart_) ShowNextDirectly = true;
-      slideTimer_->startShow();
+      show::Show::CourseSettings course;
+      course.desktopStart = data_.package.header.DefaultDesktopStart;
+      course.isPresentation = IsPresentation;
+      course.watchdog = slideshow::timerWatchdogApplies(platform::GetOSVersionId());
+      show_.start(course);
       return true;
+    }
     case StartUpStep::StartSlideTimer:
       return true;  // started with the first item
     case StartUpStep::ClearDesktopStart:
-      desktopStart_ = false;
-      data_.package.header.DefaultDesktopStart = false;
+      show_.clearDesktopStart();
       return true;
     case StartUpStep::StartUpdateFeed:
+      show_.startUp(show::StartUpMoment::StartUpdateFeed);
+      return true;
     case StartUpStep::StartNewsReader:
+      show_.startUp(show::StartUpMoment::StartNewsReader);
+      return true;
     case StartUpStep::RegisterHotKeys:
-      return true;  // the feeds and hot keys come with their subsystems
+      return true;  // the hot keys come with their platform part
   }
   return true;
+}
+
+// The window appears; exit detection takes its reference point now.
+void TSSWindow::showWindow() {
+  picture_->hide();
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  showFullScreen();
+  raise();
+  activateWindow();
+  setFocus();
 }
 
 void TSSWindow::createFurtherScreens() {
   const QList<QScreen*> screens = QGuiApplication::screens();
   for (int i = 1; i < data_.screenCount && i < static_cast<int>(screens.size()); ++i) {
     const QRect geometry = screens[i]->geometry();
-    desktopCopies_.push_back(copyDesktop(geometry));
-    const int index = surfaces_.screenCount();
-    auto window = std::make_unique<ScreenWindow>(geometry, [this, index] { return frameForScreen(index); });
+    const int index = show_.screenCount();
+    show_.addScreen(geometry, copyDesktop(geometry));
+    auto window = std::make_unique<ScreenWindow>(geometry, [this, index] { return show_.frameForScreen(index); });
     window->show();
-    surfaces_.addScreen(geometry, std::make_unique<slideshow::NullHardwareCanvas>(), 0);
     screenWindows_.push_back(std::move(window));
   }
 }
 
-QImage TSSWindow::desktopAtStart(int screen, QSize) const {
-  return screen >= 0 && screen < static_cast<int>(desktopCopies_.size()) ? desktopCopies_[static_cast<size_t>(screen)]
-                                                                          : QImage();
-}
-
-// The backgrounds of every screen, with the package's background picture;
-// the random colours drawn there become the effective ones.
-void TSSWindow::prepareBackgrounds() {
-  package::PackageHeader& header = data_.package.header;
-  QImage backgroundPicture;
-  if (header.BackImagePackedSize != 0) {
-    if (const auto bytes = package::readBlock(data_.package, data_.package.backImageBlock())) {
-      if (const auto decoded = slideshow::decodePicture(*bytes, header.BackImageExt, QSize(), 0)) {
-        backgroundPicture = decoded->image;
-      }
-    }
-  }
-  backgrounds_ = std::make_unique<slideshow::BackgroundBuilder>(slideshow::backgroundSettingsFromHeader(header),
-                                                                backgroundPicture);
-  const auto desktop = [this](int screen, QSize size) { return desktopAtStart(screen, size); };
-  slideshow::SlideLoader::buildBackgrounds(surfaces_, *backgrounds_, random_, desktop);
-  surfaces_.bgimg = backgroundPicture;
-  const slideshow::BackgroundSettings& effective = backgrounds_->effective();
-  header.BackColor = slideshow::colorRefFromColor(QColor::fromRgb(effective.colour1));
-  header.BackColor2 = slideshow::colorRefFromColor(QColor::fromRgb(effective.colour2));
-  header.GradientStyle = effective.gradientNumber;
-  data_.windowColor = header.BackColor;
-
+void TSSWindow::useWindowColour(int32_t colorRef) {
+  data_.windowColor = colorRef;
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, slideshow::colorFromColorRef(data_.windowColor));
   setPalette(palette);
-
-  slideshow::CompositionSettings composition;
-  composition.stretch = header.DefaultStretch;
-  composition.colour1 = backgrounds_->windowColour();
-  composition.slideZoomTilt = header.SlideZoomTilt;
-  loader_ = std::make_unique<slideshow::SlideLoader>(data_.package, surfaces_, *backgrounds_, composition, random_,
-                                                     platform::systemClock(),
-                                                     [](const QString& line) { platform::DebugLog(line); });
-  createPictureAnimation();
 }
 
-// The end of LoadImage: the first frame is shown directly, every later one
-// through a transition.
-void TSSWindow::presentLoadedFrame(const slideshow::SlideLoader::Result& result) {
-  if (result.composed) {
-    if (ShowNextDirectly) {
-      for (int i = 0; i < surfaces_.screenCount(); ++i) {
-        if (result.desktop || i == result.screen) {
-          surfaces_.screen(i).lastFrame = surfaces_.screen(i).BufferMain;
-          repaintScreen(i);
-        }
-      }
-      startPictureAnimation();
-    } else {
-      StartTransition(result.screen);
-    }
-  }
-  ShowNextDirectly = false;
-}
-
-// The other branch of LoadImage: the new frame comes in through a transition
-// drawn by the worker. The screen's last frame is the old frame and, while
-// the worker runs, the window shows the frames it presents.
-void TSSWindow::StartTransition(int screen) {
-  slideshow::DisplaySurfaces::Screen& target = surfaces_.screen(screen);
-  const package::TSaverItem* item = lastItem_ >= 0 && lastItem_ < static_cast<int>(data_.package.items.size())
-                                        ? &data_.package.items[static_cast<size_t>(lastItem_)]
-                                        : nullptr;
-  const bool userSetEmptied = sequencer_ && sequencer_->effectSetEmptied();
-  const TransitionChoice choice = chooseTransition(data_.settings, userSetEmptied, item, random_);
-
-  const QSize size = target.BufferMain.size();
-  if (target.lastFrame.size() != size || target.lastFrame.format() != QImage::Format_RGB32) {
-    QImage frame(size, QImage::Format_RGB32);
-    frame.fill(Qt::black);
-    QPainter painter(&frame);
-    painter.drawImage(0, 0, target.lastFrame);
-    painter.end();
-    target.lastFrame = frame;
-  }
-  trans::TransitionRequest request;
-  request.newFrame = target.BufferMain;
-  request.oldFrame = target.lastFrame;
-  request.effect = choice.effect;
-  request.durationMs = choice.durationMs;
-  request.receiver = this;
-  request.present = [this, screen](const QImage& workFrame, const std::vector<trans::EdgeRect>& changed) {
-    presentTransitionFrame(screen, workFrame, changed);
-  };
-  request.completion = [this] { transitionEnded(); };
-  transitionScreen_ = screen;
-  presentedTransitionFrames_ = 0;
-  transitionStartMs_ = platform::systemClock().nowMs();
-  // The hard cut needs no worker: its single frame is shown here and now.
-  if (choice.effect == 0 || !trans::StartTransition(std::move(request), flags_)) {
-    // No worker: a hard cut, and the show goes on as after a transition.
-    transitionScreen_ = -1;
-    target.lastFrame = target.BufferMain.convertToFormat(QImage::Format_RGB32);
-    repaintScreen(screen);
-    RestartTimer();
-  }
-}
-
-// Runs on the user-interface thread while the worker waits: the changed
-// parts go into the screen's last frame, which the window shows at once.
-void TSSWindow::presentTransitionFrame(int screen, const QImage& workFrame,
-                                       const std::vector<trans::EdgeRect>& changed) {
-  if (screen != transitionScreen_ || screen >= surfaces_.screenCount()) return;
-  QImage& shown = surfaces_.screen(screen).lastFrame;
-  QRegion region;
-  for (const trans::EdgeRect& rect : changed) {
-    trans::copyPart(workFrame, rect, shown, rect);
-    region += QRect(rect.left, rect.top, rect.width(), rect.height());
-  }
-  ++presentedTransitionFrames_;
-  if (QWidget* widget = screenWidget(screen); widget != nullptr && !region.isEmpty() && widget->isVisible()) {
-    widget->repaint(region);
-  }
-}
-
-// The completion handler: the worker has ended and freed its bitmaps.
-void TSSWindow::transitionEnded() {
-  if (transitionScreen_ >= 0 && !qEnvironmentVariableIsEmpty(platform::kDebugLogVariable)) {
-    const int64_t elapsed = std::max<int64_t>(1, platform::systemClock().nowMs() - transitionStartMs_);
-    trace(QStringLiteral("Transition presented %1 frames in %2 ms (%3 frames per second)")
-              .arg(presentedTransitionFrames_)
-              .arg(elapsed)
-              .arg(presentedTransitionFrames_ * 1000.0 / double(elapsed), 0, 'f', 1));
-  }
-  transitionScreen_ = -1;
-  // A worker that ends while the window closes brings nothing more.
-  if (closeSteps_.done()) return;
-  RestartTimer();
+void TSSWindow::createAnimationTimer() {
+  if (show_.animation() == nullptr) return;
+  animationTimer_ = new AnimationTimer(*show_.animation(), platform::systemClock(), this);
+  // One redraw per displayed frame of the screen the show runs on.
+  animationTimer_->setRefreshRate(screen() != nullptr ? screen()->refreshRate() : 0.0);
 }
 
 QWidget* TSSWindow::screenWidget(int index) {
@@ -408,24 +297,35 @@ QWidget* TSSWindow::screenWidget(int index) {
   return nullptr;
 }
 
-void TSSWindow::repaintScreen(int index) {
-  if (QWidget* widget = screenWidget(index)) widget->update();
+void TSSWindow::repaintScreen(int screen, const QRegion& region, bool now) {
+  QWidget* widget = screenWidget(screen);
+  if (widget == nullptr) return;
+  if (!now) {
+    region.isEmpty() ? widget->update() : widget->update(region);
+  } else if (widget->isVisible()) {
+    // A transition worker waits until its frame is on the window.
+    region.isEmpty() ? widget->repaint() : widget->repaint(region);
+  }
 }
 
-QImage TSSWindow::frameForScreen(int index) {
-  if (index < 0 || index >= surfaces_.screenCount()) return QImage();
-  const slideshow::DisplaySurfaces::Screen& screen = surfaces_.screen(index);
-  if (index == transitionScreen_) return screen.lastFrame;
-  if (index == 0) return paintState_.frameToPaint(screen.BufferMain, screen.lastFrame, nullptr);
-  return screen.BufferMain;
+void TSSWindow::applySlideTimer(bool enabled, int intervalMs) {
+  if (enabled) {
+    Timer->start(intervalMs);
+  } else {
+    Timer->stop();
+  }
+}
+
+void TSSWindow::animationScheduleChanged() {
+  if (animationTimer_ != nullptr) animationTimer_->reschedule();
 }
 
 void TSSWindow::paintEvent(QPaintEvent* event) {
-  if (surfaces_.screenCount() == 0) {
+  if (show_.screenCount() == 0) {
     QWidget::paintEvent(event);
     return;
   }
-  const QImage frame = frameForScreen(0);
+  const QImage frame = show_.frameForScreen(0);
   if (frame.isNull()) return;
   QPainter painter(this);
   // Only the parts asked for: a transition repaints what it changed.

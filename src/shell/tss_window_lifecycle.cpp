@@ -1,10 +1,5 @@
 #include "tss_window.h"
 
-#include "trans_thread.h"
-
-#include <QElapsedTimer>
-#include <QThread>
-
 #include "config_box.h"
 #include "debug_log.h"
 #include "exit_event_filter.h"
@@ -18,6 +13,7 @@
 #include "settings_store.h"
 #include "qsettings_store.h"
 #include "system_clock.h"
+#include "url_opener.h"
 #include "cursor_visibility.h"
 #include "user_settings.h"
 
@@ -39,20 +35,6 @@ void trace(const QString& line) { platform::DebugLog(line); }
 
 }  // namespace
 
-// The sequencer and the slide timer, once the package is read.
-void TSSWindow::createShowCourse() {
-  const package::PackageHeader& header = data_.package.header;
-  sequencer_ = std::make_unique<slideshow::Sequencer>(random_, static_cast<int>(data_.package.items.size()),
-                                                      data_.settings.DisplayOrder, header.IntroItem);
-  slideshow::SlideTimer::Settings settings;
-  settings.seconds = data_.settings.Seconds;
-  settings.desktopStart = desktopStart_;
-  settings.isPresentation = IsPresentation;
-  settings.watchdog = slideshow::timerWatchdogApplies(platform::GetOSVersionId());
-  slideshow::SlideTimerHost& host = *this;
-  slideTimer_ = std::make_unique<slideshow::SlideTimer>(*sequencer_, host, platform::systemClock(), settings);
-}
-
 // Exit detection and, in the presentation, its toolbar.
 void TSSWindow::createPresentationControls() {
   ExitSettings settings;
@@ -68,10 +50,10 @@ void TSSWindow::createPresentationControls() {
     toolbar_ = new PresentationToolbar(this);
     toolbar_->setPalette(QGuiApplication::palette());  // the window's own palette is the show's background
     toolbar_->placeFor(size());
-    connect(toolbar_, &PresentationToolbar::playTriggered, this, [this] { slideTimer_->play(); });
-    connect(toolbar_, &PresentationToolbar::pauseTriggered, this, [this] { slideTimer_->pause(); });
-    connect(toolbar_, &PresentationToolbar::backTriggered, this, [this] { slideTimer_->back(); });
-    connect(toolbar_, &PresentationToolbar::nextTriggered, this, [this] { slideTimer_->next(); });
+    connect(toolbar_, &PresentationToolbar::playTriggered, this, [this] { show_.play(); });
+    connect(toolbar_, &PresentationToolbar::pauseTriggered, this, [this] { show_.pause(); });
+    connect(toolbar_, &PresentationToolbar::backTriggered, this, [this] { show_.back(); });
+    connect(toolbar_, &PresentationToolbar::nextTriggered, this, [this] { show_.next(); });
     connect(toolbar_, &PresentationToolbar::closeTriggered, this, [this] { close(); });
     connect(toolbar_, &PresentationToolbar::hiddenByTimer, this, [] { platform::SetCursorVisible(false); });
     exitDecision_->setToolbarBounds(toolbar_->globalBounds());
@@ -85,72 +67,27 @@ void TSSWindow::createPresentationControls() {
 // One judged input: the window carries out what the decision asks.
 void TSSWindow::handleExitOutcome(const ExitOutcome& outcome) {
   // Input during start-up, or once the show is ending, changes nothing.
-  if (!showRunning_ || closeSteps_.done() || flags_.TransitionAbort) return;
+  if (!showRunning_ || closeSteps_.done() || show_.flags().TransitionAbort) return;
   if (outcome.showCursor) platform::SetCursorVisible(true);
   if (outcome.showToolbar && toolbar_ != nullptr) {
     toolbar_->pointerMoved();
     exitDecision_->setToolbarBounds(toolbar_->globalBounds());
   }
-  if (outcome.nextItem && slideTimer_) slideTimer_->next();
+  if (outcome.nextItem) show_.next();
   // F2's wallpaper export comes with the wallpaper subsystem; the show goes on.
   if (outcome.useF1Link) f1Link_ = data_.package.text(package::kF1LinkText);
   if (outcome.finish) FinishScreenSaver(true);
 }
 
-void TSSWindow::StartSlideTimer() {
-  if (slideTimer_) slideTimer_->StartSlideTimer();
-}
-
 void TSSWindow::Suspend() {
   IsSuspended = true;
-  if (slideTimer_) slideTimer_->Suspend();
+  show_.Suspend();
 }
 
 void TSSWindow::Resume() {
-  if (slideTimer_) slideTimer_->Resume();
+  show_.Resume();
   IsSuspended = false;
 }
-
-void TSSWindow::TimerTimer() {
-  if (slideTimer_) slideTimer_->TimerTimer();
-}
-
-// The completion handler of a transition.
-void TSSWindow::RestartTimer() {
-  if (slideTimer_) slideTimer_->RestartTimer();
-}
-
-void TSSWindow::applySlideTimer(bool enabled, int intervalMs) {
-  if (enabled) {
-    Timer->start(intervalMs);
-  } else {
-    Timer->stop();
-  }
-}
-
-void TSSWindow::LoadImage(int index, bool desktopStart) {
-  if (!loader_) return;
-  if (index >= 0) lastItem_ = index;
-  if (index >= 0) stopPictureAnimation();  // before the next item is composed
-  const auto desktop = [this](int screen, QSize size) { return desktopAtStart(screen, size); };
-  const slideshow::SlideLoader::Result result = loader_->LoadImage(index, desktopStart, desktop);
-  prepareSlideAnimation(index, result);
-  presentLoadedFrame(result);
-}
-
-int TSSWindow::itemDuration(int index) const {
-  const auto& items = data_.package.items;
-  return index >= 0 && index < static_cast<int>(items.size()) ? items[static_cast<size_t>(index)].Duration : -1;
-}
-
-bool TSSWindow::isFlashItem(int index) const {
-  const auto& items = data_.package.items;
-  if (index < 0 || index >= static_cast<int>(items.size())) return false;
-  const QByteArray ext = items[static_cast<size_t>(index)].Ext.toUpper();
-  return ext.endsWith("SWF") || ext.endsWith("FLA");
-}
-
-void TSSWindow::debugLog(const QString& line) { trace(line); }
 
 bool TSSWindow::FinishScreenSaver(bool confirm) { return finisher_.FinishScreenSaver(confirm); }
 
@@ -164,7 +101,10 @@ ShowFinisher::Hooks TSSWindow::finisherHooks() {
         choice_.mode == RunMode::Saver && !IsPresentation, [this] { cursorSwitch_.showCursorStep(); },
         [this] { cursorSwitch_.hideCursorStep(); }, [] { return platform::VerifyPassword(); });
   };
-  hooks.stopPlayers = [this] { stopPictureAnimation(); };  // video, music and enter sounds come with their players
+  hooks.stopPlayers = [this] {
+    show_.stopPictureAnimation();
+    show_.stopping();  // video, music and enter sounds
+  };
   // The end is often decided inside the delivery of an input event to one of
   // the screen windows that closing frees: the window closes right after it.
   hooks.closeWindow = [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); };
@@ -198,7 +138,7 @@ void TSSWindow::FormClose() {
     FormCloseContext context;
     context.isPreview = IsPreview;
     context.isRunning = IsRunning;
-    context.transitionRunning = flags_.TransitionRunning;
+    context.transitionRunning = show_.transitionRunning();
     context.hasExitBanner = data_.package.header.ExitBannerPackedSize > 0;
     context.osVersionId = platform::GetOSVersionId();
     context.exitLink = f1Link_.isEmpty() ? data_.package.text(package::kExitLinkText) : f1Link_;
@@ -213,9 +153,12 @@ FormCloseSteps::Hooks TSSWindow::closeHooks() {
     Timer->stop();
     for (QTimer* timer : findChildren<QTimer*>()) timer->stop();
   };
-  hooks.stopWorkers = [] {};  // the update worker and the news reader come with the feeds
-  hooks.waitForTransition = [this] { waitForTransitionWorker(); };
-  hooks.setTransitionAbort = [this] { flags_.TransitionAbort = true; };
+  hooks.stopWorkers = [this] {
+    show_.close();
+    show_.closeStep(show::CloseMoment::StopWorkers);
+  };
+  hooks.waitForTransition = [this] { show_.waitForTransition(0); };
+  hooks.setTransitionAbort = [this] { show_.flags().TransitionAbort = true; };
   hooks.hideWindow = [this] {
     // FormHide: exit detection ends with the window's visibility.
     if (exitFilter_ != nullptr) exitFilter_->remove();
@@ -228,8 +171,8 @@ FormCloseSteps::Hooks TSSWindow::closeHooks() {
     if (!dir.isEmpty()) QFile::remove(dir + QStringLiteral("SSDATA.DAT"));
   };
   hooks.freeHost = [this] { hostExists_ = false; };
-  hooks.deleteSoundFiles = [] {};  // the music player keeps no file yet
-  hooks.openLinkNow = [](const QString&) {};  // links are opened once the link opener exists
+  hooks.deleteSoundFiles = [this] { show_.closeStep(show::CloseMoment::DeleteSoundFiles); };
+  hooks.openLinkNow = [](const QString& link) { platform::OpenUrl(link); };
   hooks.writeSettings = [this] {
     // The box writes its own values (once) as its window closes.
     if (configBox_ != nullptr) {
@@ -240,45 +183,19 @@ FormCloseSteps::Hooks TSSWindow::closeHooks() {
       package::writeUserSettings(*store, data_.package.text(package::kSaverNameText), data_.settings);
     }
   };
-  hooks.releaseSurfaces = [this](const FormCloseSteps::Log& log) {
-    paintState_.useBuffer();
-    surfaces_.release(log);
-  };
-  hooks.freeOverlays = [] {};
-  hooks.freeDataProvider = [] {};
+  hooks.releaseSurfaces = [this](const FormCloseSteps::Log& log) { show_.releaseSurfaces(log); };
+  hooks.freeOverlays = [this] { show_.closeStep(show::CloseMoment::FreeOverlays); };
+  hooks.freeDataProvider = [this] { show_.closeStep(show::CloseMoment::FreeDataProvider); };
   hooks.freeFurtherWindows = [this] { screenWindows_.clear(); };
-  hooks.releaseItems = [this] { loader_.reset(); };
-  hooks.DisplayExitBanner = [] {};  // the exit banner comes with its window
+  hooks.releaseItems = [this] { show_.releaseItems(); };
+  hooks.DisplayExitBanner = [this] { show_.closeStep(show::CloseMoment::DisplayExitBanner); };
   hooks.log = trace;
   return hooks;
 }
 
-// The transition worker still presents frames while it runs: closing asks it
-// to end (TransitionAbort is set by now) and waits a bounded time, showing
-// its frames meanwhile (it waits for this thread inside each presentation),
-// before anything is freed.
-void TSSWindow::waitForTransitionWorker() {
-  constexpr int kLongestWaitMs = 2000;
-  QElapsedTimer waited;
-  waited.start();
-  while (trans::TTransThread::liveWorkers() > 0 && waited.elapsed() < kLongestWaitMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  transitionScreen_ = -1;
-}
-
 void TSSWindow::FormDestroy() {
   trace(QStringLiteral("Form Destroy"));
-  for (int i = 0; i < surfaces_.screenCount(); ++i) {
-    try {
-      slideshow::TDXRecord& record = surfaces_.screen(i).hardware;
-      if (record.Initialized && record.canvas) record.canvas->finalize();
-      record.canvas.reset();
-    } catch (const std::exception&) {
-      trace(QStringLiteral("Failure to uninitialize DX on screen #") + QString::number(i));
-    }
-  }
+  show_.finalizeCanvases();
   // The hot keys and the caption table come with their subsystems.
 }
 

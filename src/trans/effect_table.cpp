@@ -1,167 +1,162 @@
 #include "effect_table.h"
 
+#include "runners.h"
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace trans {
 
 namespace {
 
-// The Effects check-list, in order.
-constexpr std::array<const char*, kEffectCount> kEffectNames = {
-    "Slide From Up Left",
-    "Slide From Up Right",
-    "Slide From Bottom Right",
-    "Slide From Bottom Left",
-    "Slide From Left",
-    "Slide From Right",
-    "Slide From Bottom",
-    "Slide From Up",
-    "Door Close",
-    "Door Open",
-    "Close From Corners",
-    "Iris Close",
-    "Sliding Jaws Vertical",
-    "Falling Columns",
-    "Sliding Jaws Horizontal",
-    "Sliding Columns",
-    "Vertical Two Part Slide",
-    "Horizontal Two Part Slide",
-    "Sliding Columns From Sides",
-    "Sliding Columns From Up & Bottom",
-    "Blinds Slide Right",
-    "Blinds Slide Left",
-    "Unfold From Left",
-    "Unfold From Right",
-    "Unfold From Up",
-    "Unfold From Bottom",
-    "Unfold From Up Left",
-    "Unfold From Up Right",
-    "Unfold From Bottom Right",
-    "Unfold From Bottom Left",
-    "Unfold From Both Sides",
-    "Unfold From Middle To Sides",
-    "Unfold From All Corners",
-    "Unfolding Iris",
-    "Unfolding Vertical Jaws",
-    "Unfolding Falling Columns",
-    "Unfolding Horizontal Jaws",
-    "Unfolding Horizontal Columns",
-    "Vertical Two Part Unfold",
-    "Horizontal Two Part Unfold",
-    "Unfolding Columns Horizontally",
-    "Unfolding Columns Vertically",
-    "Vertical Lines From Sides",
-    "Horizontal Lines From Up & Bottom",
-    "Vertical Lines From Left & Back",
-    "Horizontal Lines From Up & Back",
-    "Horizontal Lines From Left",
-    "Horizontal Lines From Right",
-    "Horizontal Lines From Left & Back",
-    "Horizontal Lines From Right & Back",
-    "Horizontal Lines From Both Sides",
-    "Vertical Lines From Up",
-    "Vertical Lines From Bottom",
-    "Vertical Lines From Up & Back",
-    "Vertical Lines From Bottom & Back",
-    "Vertical Lines From Up & Bottom",
-    "Cross Lines From Bottom Left",
-    "Cross Lines From Up Left",
-    "Cross Lines From Bottom Right",
-    "Cross Lines From Up Right",
-    "Sweep From Left",
-    "Sweep From Up",
-    "Download From Left",
-    "Download From Up",
-    "Line Drop From Right",
-    "Line Drop From Left",
-    "Line Drop From Bottom",
-    "Line Drop From Up",
-    "Box Out",
-    "Box In",
-    "Ellipse Out",
-    "Ellipse In",
-    "Ellipse From Left",
-    "Ellipse From Right",
-    "Ellipse From Up",
-    "Ellipse From Bottom",
-    "Diagonal Unfold From Up Left",
-    "Diagonal Unfold From Up Right",
-    "Diagonal Unfold From Bottom Right",
-    "Diagonal Unfold From Bottom Left",
-    "Propeller Clockwise",
-    "Propeller Counter-Clockwise",
-    "Clock",
-    "Clock Counter-Clockwise",
-    "Chaos Star",
-    "Window Washer",
-    "Triangles",
-    "Quarter Clock To Bottom Right",
-    "Quarter Clock To Up Left 1",
-    "Quarter Clock To Up Left 2",
-    "Quarter Clock To Bottom Left",
-    "Diamond In",
-    "Diamond Out",
-    "Diagonal Unfold From Corners 1",
-    "Diagonal Unfold From Corners 2",
-    "Random Horizontal Lines",
-    "Random Vertical Lines",
-    "Random Rectangles",
-    "Random Ellipses",
-    "Random Large Ellipses",
-    "Sweep From Inside Out",
-    "Sweep From Outside In",
-    "Zoom In",
-    "Zoom From Up Left",
-    "Zoom From Up Right",
-    "Zoom From Bottom Left",
-    "Zoom From Bottom Right",
-    "Zoom From Left",
-    "Zoom From Up",
-    "Zoom From Right",
-    "Zoom From Bottom",
-    "Zoom Door Close Horizontal",
-    "Zoom Door Close Vertical",
-    "Quattro Zoom In",
-    "Crossfade",
-    "Fade To Black",
-    "Fade Unfold From Left",
-    "Fade Unfold From Right",
-    "Fade Unfold From Up",
-    "Fade Unfold From Bottom",
-};
+// The Effects check-list, in order. A new family is one runner file plus its
+// rows here.
+constexpr std::array<EffectEntry, kEffectCount> kEffects = {{
+    {1, "Slide From Up Left", "Slides", RunSlides, 1},
+    {2, "Slide From Up Right", "Slides", RunSlides, 2},
+    {3, "Slide From Bottom Right", "Slides", RunSlides, 3},
+    {4, "Slide From Bottom Left", "Slides", RunSlides, 4},
+    {5, "Slide From Left", "Slides", RunSlides, 5},
+    {6, "Slide From Right", "Slides", RunSlides, 6},
+    {7, "Slide From Bottom", "Slides", RunSlides, 7},
+    {8, "Slide From Up", "Slides", RunSlides, 8},
+    {9, "Door Close", "Slides", RunSlides, 9},
+    {10, "Door Open", "Slides", RunSlides, 10},
+    {11, "Close From Corners", "Slides", RunSlides, 11},
+    {12, "Iris Close", "Slides", RunSlides, 12},
+    {13, "Sliding Jaws Vertical", "Slides", RunSlides, 13},
+    {14, "Falling Columns", "Slides", RunSlides, 14},
+    {15, "Sliding Jaws Horizontal", "Slides", RunSlides, 15},
+    {16, "Sliding Columns", "Slides", RunSlides, 16},
+    {17, "Vertical Two Part Slide", "Slides", RunSlides, 17},
+    {18, "Horizontal Two Part Slide", "Slides", RunSlides, 18},
+    {19, "Sliding Columns From Sides", "Slides", RunSlides, 19},
+    {20, "Sliding Columns From Up & Bottom", "Slides", RunSlides, 20},
+    {21, "Blinds Slide Right", "Slides", RunSlides, 21},
+    {22, "Blinds Slide Left", "Slides", RunSlides, 22},
+    {23, "Unfold From Left", "Wipes", RunWipes, 1},
+    {24, "Unfold From Right", "Wipes", RunWipes, 2},
+    {25, "Unfold From Up", "Wipes", RunWipes, 3},
+    {26, "Unfold From Bottom", "Wipes", RunWipes, 4},
+    {27, "Unfold From Up Left", "Wipes", RunWipes, 5},
+    {28, "Unfold From Up Right", "Wipes", RunWipes, 6},
+    {29, "Unfold From Bottom Right", "Wipes", RunWipes, 7},
+    {30, "Unfold From Bottom Left", "Wipes", RunWipes, 8},
+    {31, "Unfold From Both Sides", "Wipes", RunWipes, 9},
+    {32, "Unfold From Middle To Sides", "Wipes", RunWipes, 10},
+    {33, "Unfold From All Corners", "Wipes", RunWipes, 11},
+    {34, "Unfolding Iris", "Wipes", RunWipes, 12},
+    {35, "Unfolding Vertical Jaws", "Wipes", RunWipes, 13},
+    {36, "Unfolding Falling Columns", "Wipes", RunWipes, 14},
+    {37, "Unfolding Horizontal Jaws", "Wipes", RunWipes, 15},
+    {38, "Unfolding Horizontal Columns", "Wipes", RunWipes, 16},
+    {39, "Vertical Two Part Unfold", "Wipes", RunWipes, 17},
+    {40, "Horizontal Two Part Unfold", "Wipes", RunWipes, 18},
+    {41, "Unfolding Columns Horizontally", "Wipes", RunWipes, 19},
+    {42, "Unfolding Columns Vertically", "Wipes", RunWipes, 20},
+    {43, "Vertical Lines From Sides", "Wipes", RunWipes, 21},
+    {44, "Horizontal Lines From Up & Bottom", "Wipes", RunWipes, 22},
+    {45, "Vertical Lines From Left & Back", "Wipes", RunWipes, 23},
+    {46, "Horizontal Lines From Up & Back", "Wipes", RunWipes, 24},
+    {47, "Horizontal Lines From Left", "Wipes", RunWipes, 25},
+    {48, "Horizontal Lines From Right", "Wipes", RunWipes, 26},
+    {49, "Horizontal Lines From Left & Back", "Wipes", RunWipes, 27},
+    {50, "Horizontal Lines From Right & Back", "Wipes", RunWipes, 28},
+    {51, "Horizontal Lines From Both Sides", "Wipes", RunWipes, 29},
+    {52, "Vertical Lines From Up", "Wipes", RunWipes, 30},
+    {53, "Vertical Lines From Bottom", "Wipes", RunWipes, 31},
+    {54, "Vertical Lines From Up & Back", "Wipes", RunWipes, 32},
+    {55, "Vertical Lines From Bottom & Back", "Wipes", RunWipes, 33},
+    {56, "Vertical Lines From Up & Bottom", "Wipes", RunWipes, 34},
+    {57, "Cross Lines From Bottom Left", "Wipes", RunWipes, 35},
+    {58, "Cross Lines From Up Left", "Wipes", RunWipes, 36},
+    {59, "Cross Lines From Bottom Right", "Wipes", RunWipes, 37},
+    {60, "Cross Lines From Up Right", "Wipes", RunWipes, 38},
+    {61, "Sweep From Left", "Wipes", RunWipes, 39},
+    {62, "Sweep From Up", "Wipes", RunWipes, 40},
+    {63, "Download From Left", "Wipes", RunWipes, 41},
+    {64, "Download From Up", "Wipes", RunWipes, 42},
+    {65, "Line Drop From Right", "LineDrop", RunLineDrop, 1},
+    {66, "Line Drop From Left", "LineDrop", RunLineDrop, 2},
+    {67, "Line Drop From Bottom", "LineDrop", RunLineDrop, 3},
+    {68, "Line Drop From Up", "LineDrop", RunLineDrop, 4},
+    {69, "Box Out", "BoxOut", nullptr, 0},
+    {70, "Box In", "BoxIn", nullptr, 0},
+    {71, "Ellipse Out", "Ellipses", nullptr, 1},
+    {72, "Ellipse In", "Ellipses", nullptr, 2},
+    {73, "Ellipse From Left", "Ellipses", nullptr, 3},
+    {74, "Ellipse From Right", "Ellipses", nullptr, 4},
+    {75, "Ellipse From Up", "Ellipses", nullptr, 5},
+    {76, "Ellipse From Bottom", "Ellipses", nullptr, 6},
+    {77, "Diagonal Unfold From Up Left", "Shapes", nullptr, 1},
+    {78, "Diagonal Unfold From Up Right", "Shapes", nullptr, 2},
+    {79, "Diagonal Unfold From Bottom Right", "Shapes", nullptr, 3},
+    {80, "Diagonal Unfold From Bottom Left", "Shapes", nullptr, 4},
+    {81, "Propeller Clockwise", "Shapes", nullptr, 5},
+    {82, "Propeller Counter-Clockwise", "Shapes", nullptr, 6},
+    {83, "Clock", "Shapes", nullptr, 7},
+    {84, "Clock Counter-Clockwise", "Shapes", nullptr, 8},
+    {85, "Chaos Star", "Shapes", nullptr, 9},
+    {86, "Window Washer", "Shapes", nullptr, 10},
+    {87, "Triangles", "Shapes", nullptr, 11},
+    {88, "Quarter Clock To Bottom Right", "Shapes", nullptr, 12},
+    {89, "Quarter Clock To Up Left 1", "Shapes", nullptr, 13},
+    {90, "Quarter Clock To Up Left 2", "Shapes", nullptr, 14},
+    {91, "Quarter Clock To Bottom Left", "Shapes", nullptr, 15},
+    {92, "Diamond In", "Shapes", nullptr, 16},
+    {93, "Diamond Out", "Shapes", nullptr, 17},
+    {94, "Diagonal Unfold From Corners 1", "Shapes", nullptr, 18},
+    {95, "Diagonal Unfold From Corners 2", "Shapes", nullptr, 19},
+    {96, "Random Horizontal Lines", "RandomReveal", nullptr, 1},
+    {97, "Random Vertical Lines", "RandomReveal", nullptr, 2},
+    {98, "Random Rectangles", "RandomReveal", nullptr, 3},
+    {99, "Random Ellipses", "RandomReveal", nullptr, 4},
+    {100, "Random Large Ellipses", "RandomReveal", nullptr, 5},
+    {101, "Sweep From Inside Out", "Spiral", nullptr, 1},
+    {102, "Sweep From Outside In", "Spiral", nullptr, 2},
+    {103, "Zoom In", "Zooms", nullptr, 1},
+    {104, "Zoom From Up Left", "Zooms", nullptr, 2},
+    {105, "Zoom From Up Right", "Zooms", nullptr, 3},
+    {106, "Zoom From Bottom Left", "Zooms", nullptr, 4},
+    {107, "Zoom From Bottom Right", "Zooms", nullptr, 5},
+    {108, "Zoom From Left", "Zooms", nullptr, 6},
+    {109, "Zoom From Up", "Zooms", nullptr, 7},
+    {110, "Zoom From Right", "Zooms", nullptr, 8},
+    {111, "Zoom From Bottom", "Zooms", nullptr, 9},
+    {112, "Zoom Door Close Horizontal", "Zooms", nullptr, 10},
+    {113, "Zoom Door Close Vertical", "Zooms", nullptr, 11},
+    {114, "Quattro Zoom In", "Zooms", nullptr, 12},
+    {115, "Crossfade", "Fade", nullptr, 1},
+    {116, "Fade To Black", "Fade", nullptr, 2},
+    {117, "Fade Unfold From Left", "FadeUnfold", nullptr, 1},
+    {118, "Fade Unfold From Right", "FadeUnfold", nullptr, 2},
+    {119, "Fade Unfold From Up", "FadeUnfold", nullptr, 3},
+    {120, "Fade Unfold From Bottom", "FadeUnfold", nullptr, 4},
+}};
 
 constexpr std::array<int, 10> kSpeedDurationsMs = {15000, 10000, 6000, 4000, 3000, 3500, 2000, 1500, 1000, 500};
 
 }  // namespace
 
-QString effectName(int effect) {
-  if (effect < 1 || effect > kEffectCount) return QString();
-  return QString::fromLatin1(kEffectNames[static_cast<size_t>(effect - 1)]);
+std::span<const EffectEntry> effectTable() { return kEffects; }
+
+const EffectEntry* effectEntry(int effect) {
+  if (effect < 1 || effect > kEffectCount) return nullptr;
+  return &kEffects[static_cast<size_t>(effect - 1)];
 }
 
-RunnerChoice runnerFor(int effect) {
-  struct Range {
-    int first;
-    int last;
-    Runner runner;
-    bool numbered;  // variant = effect - first + 1
-  };
-  static constexpr Range kRanges[] = {
-      {0, 0, Runner::Cut, false},           {1, 22, Runner::Slides, true},
-      {23, 64, Runner::Wipes, true},        {65, 68, Runner::LineDrop, true},
-      {69, 69, Runner::BoxOut, false},      {70, 70, Runner::BoxIn, false},
-      {71, 76, Runner::Ellipses, true},     {77, 95, Runner::Shapes, true},
-      {96, 100, Runner::RandomReveal, true}, {101, 102, Runner::Spiral, true},
-      {103, 114, Runner::Zooms, true},      {115, 116, Runner::Fade, true},
-      {117, 120, Runner::FadeUnfold, true},
-  };
-  for (const Range& range : kRanges) {
-    if (effect >= range.first && effect <= range.last) {
-      return {range.runner, range.numbered ? effect - range.first + 1 : 0};
-    }
+QString effectName(int effect) {
+  const EffectEntry* entry = effectEntry(effect);
+  return entry ? QString::fromLatin1(entry->name) : QString();
+}
+
+std::vector<int> effectsOfFamily(const char* family) {
+  std::vector<int> numbers;
+  for (const EffectEntry& entry : kEffects) {
+    if (std::strcmp(entry.family, family) == 0) numbers.push_back(entry.number);
   }
-  return {};
+  return numbers;
 }
 
 int durationForSpeed(int speed) {

@@ -1,43 +1,46 @@
 #pragma once
 
 #include "random.h"
+#include "transition_environment.h"
+#include "transition_surface.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <span>
+#include <vector>
+
 namespace trans {
 
-// Effect 0 is the hard cut; 1..120 are the positions in the Effects
+// Effect 0 is the hard cut; 1..kEffectCount are the positions in the Effects
 // check-list plus one.
 constexpr int kEffectCount = 120;
 
-// The check-list name of an effect (1..120); an empty string otherwise.
+// The routine that draws one family of effects. It loops over frames until
+// its pieces are done, a stop is requested or a frame cannot begin; it never
+// draws the final complete frame (the driver does).
+using EffectRunner = void (*)(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
+
+// One row of the table of effects.
+struct EffectEntry {
+  int number;         // 1..kEffectCount
+  const char* name;   // the check-list name
+  const char* family; // the family the runner draws ("Slides", "Wipes", ...)
+  EffectRunner run;   // nullptr while the family has no runner: the final frame follows at once
+  int variant;        // passed to the runner; 0 for the families without variants
+};
+
+// Every effect, in check-list order (entry i is effect i + 1).
+std::span<const EffectEntry> effectTable();
+
+// The row of an effect; nullptr for 0 (the cut) and numbers outside the table.
+const EffectEntry* effectEntry(int effect);
+
+// The check-list name of an effect (1..kEffectCount); an empty string otherwise.
 QString effectName(int effect);
 
-// The routine that draws a family of effects.
-enum class Runner {
-  None,  // no runner: numbers outside 1..120
-  Cut,
-  Slides,
-  Wipes,
-  LineDrop,
-  BoxOut,
-  BoxIn,
-  Ellipses,
-  Shapes,
-  RandomReveal,
-  Spiral,
-  Zooms,
-  Fade,
-  FadeUnfold,
-};
-
-struct RunnerChoice {
-  Runner runner = Runner::None;
-  int variant = 0;  // passed to the runner; 0 for the runners without variants
-};
-
-RunnerChoice runnerFor(int effect);
+// The numbers of a family's effects, in order.
+std::vector<int> effectsOfFamily(const char* family);
 
 // The transition duration of a speed setting (1 = "Smooth" .. 10 = "Fast").
 // The table is not monotonic: speed 6 lasts longer than speed 5. A stored

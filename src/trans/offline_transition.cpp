@@ -43,7 +43,6 @@ QImage OfflineTransition::run(const FrameObserver& observer) {
   flags_.TransitionAbort = false;
   flags_.TransitionSkip = false;
   flags_.TransitionRunning = true;
-  flags_.durationMs = options_.durationMs;
   presentedFrames_ = 0;
 
   QImage screen = oldFrame_.convertToFormat(QImage::Format_RGB32);
@@ -65,7 +64,8 @@ QImage OfflineTransition::run(const FrameObserver& observer) {
   });
   presenterPtr = &presenter;
   TransitionSurface surface(newFrame_, oldFrame_, presenter);
-  const TransitionEnvironment environment{clock, [&clock](int ms) { clock.advanceMs(ms); }, flags_, random};
+  const TransitionEnvironment environment{clock, [&clock](int ms) { clock.advanceMs(ms); }, flags_, random,
+                                          options_.durationMs};
   ExecuteTransition(options_.effect, surface, environment);
   flags_.TransitionRunning = false;
   elapsedMs_ = clock.nowMs() - start;

@@ -5,9 +5,7 @@
 
 namespace trans {
 
-// One routine per effect family. Each loops over frames until its pieces
-// are done, a stop is requested or the frame cannot begin; it never draws
-// the final complete frame (the driver does). The frame size is the
+// One routine per effect family (see EffectRunner). The frame size is the
 // surface's FrameWidth × FrameHeight.
 void RunSlides(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
 void RunWipes(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);

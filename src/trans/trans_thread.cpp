@@ -8,14 +8,10 @@
 
 #include <QMetaObject>
 
-#include <atomic>
-#include <chrono>
 
 namespace trans {
 
 namespace {
-
-std::atomic<int> gLiveWorkers{0};
 
 // Hands each frame to the user-interface thread and waits until it is shown.
 class BlockingPresenter : public FramePresenter {
@@ -39,42 +35,40 @@ class BlockingPresenter : public FramePresenter {
 
 }  // namespace
 
-TTransThread::TTransThread(TransitionRequest request, TransitionFlags& flags)
-    : request_(std::move(request)), flags_(flags), receiver_(request_.receiver) {
-  ++gLiveWorkers;
+TTransThread::TTransThread(TransitionRequest request, std::shared_ptr<TransitionFlags> flags)
+    : request_(std::move(request)), flags_(std::move(flags)), receiver_(request_.receiver) {
+  ++flags_->liveWorkers;
 }
 
 TTransThread::~TTransThread() = default;
 
-int TTransThread::liveWorkers() { return gLiveWorkers.load(); }
-
 void TTransThread::run() {
   try {
-    platform::Random random(static_cast<uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));  // reseeded for every transition
+    platform::Random random(request_.seed);
     BlockingPresenter presenter(receiver_, request_.present);
     TransitionSurface surface(request_.newFrame, request_.oldFrame, presenter, request_.hardware);
     surface.OnFrame = request_.onFrame;
     // The caller's copies are no longer needed once the worker holds its own.
     request_.newFrame = QImage();
     request_.oldFrame = QImage();
-    const TransitionEnvironment environment{platform::systemClock(),
+    const platform::Clock& clock = request_.clock != nullptr ? *request_.clock : platform::systemClock();
+    const TransitionEnvironment environment{clock,
                                             [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
-                                            flags_, random};
+                                            *flags_, random, request_.durationMs};
     ExecuteTransition(request_.effect, surface, environment);
   } catch (...) {
   }
-  flags_.TransitionRunning = false;
-  --gLiveWorkers;  // a completion handler may start the next worker
+  flags_->TransitionRunning = false;
+  --flags_->liveWorkers;  // a completion handler may start the next worker
 }
 
-bool StartTransition(TransitionRequest request, TransitionFlags& flags) {
+bool StartTransition(TransitionRequest request, const std::shared_ptr<TransitionFlags>& shared) {
+  TransitionFlags& flags = *shared;
   // A worker still alive keeps its flags: the refused start changes nothing.
-  if (TTransThread::liveWorkers() > 0) return false;
+  if (flags.liveWorkers.load() > 0) return false;
   flags.TransitionAbort = false;
   flags.TransitionSkip = false;
   flags.TransitionRunning = true;
-  flags.durationMs = request.durationMs;
   if (request.receiver == nullptr) {
     flags.TransitionRunning = false;
     return false;
@@ -82,7 +76,7 @@ bool StartTransition(TransitionRequest request, TransitionFlags& flags) {
   try {
     QObject* receiver = request.receiver;
     auto completion = request.completion;
-    auto* worker = new TTransThread(std::move(request), flags);
+    auto* worker = new TTransThread(std::move(request), shared);
     QObject::connect(worker, &QThread::finished, receiver, [completion] {
       if (completion) completion();
     });

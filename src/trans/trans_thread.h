@@ -2,6 +2,7 @@
 
 #include "edge_rect.h"
 #include "hardware_canvas.h"
+#include "clock.h"
 #include "transition_flags.h"
 
 #include <QImage>
@@ -9,7 +10,9 @@
 #include <QPointer>
 #include <QThread>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace trans {
@@ -20,6 +23,11 @@ struct TransitionRequest {
   QImage oldFrame;
   int effect = 0;
   int durationMs = 4000;
+  // The worker's random numbers (a random effect, the random reveals) come
+  // from a generator seeded with this; the show draws it from its own.
+  uint32_t seed = 0;
+  // The worker's clock; nullptr for the system's.
+  const platform::Clock* clock = nullptr;
   // The user-interface object that shows the frames. Presentations and the
   // completion run on its thread; once it is gone they are dropped.
   QObject* receiver = nullptr;
@@ -40,26 +48,24 @@ struct TransitionRequest {
 class TTransThread : public QThread {
   Q_OBJECT
  public:
-  TTransThread(TransitionRequest request, TransitionFlags& flags);
+  TTransThread(TransitionRequest request, std::shared_ptr<TransitionFlags> flags);
   ~TTransThread() override;
-
-  // Workers alive in the process; the show never runs two at once.
-  static int liveWorkers();
 
  protected:
   void run() override;
 
  private:
   TransitionRequest request_;
-  TransitionFlags& flags_;
+  // Shared: a worker that outlives its owner still has its flags.
+  std::shared_ptr<TransitionFlags> flags_;
   QPointer<QObject> receiver_;
 };
 
-// Starts a transition worker: clears TransitionAbort and TransitionSkip,
-// sets TransitionRunning and the process-wide duration. False, with no new
-// worker, when none can start: while one is still alive (its flags are left
-// alone) or when the request has no receiver (TransitionRunning is clear);
-// the caller then continues as after a finished transition.
-bool StartTransition(TransitionRequest request, TransitionFlags& flags = transitionFlags());
+// Starts a transition worker on `flags`: clears TransitionAbort and
+// TransitionSkip and sets TransitionRunning. False, with no new worker, when
+// none can start: while a worker of these flags is still alive (the flags
+// are left alone) or when the request has no receiver (TransitionRunning is
+// clear); the caller then continues as after a finished transition.
+bool StartTransition(TransitionRequest request, const std::shared_ptr<TransitionFlags>& flags);
 
 }  // namespace trans

@@ -10,17 +10,18 @@
 namespace trans {
 
 // What a running transition reads from the world: the millisecond clock,
-// a way to sleep between frames, the shared flags (with the duration) and
-// the random numbers. The worker uses the system's; tests and the offline
+// a way to sleep between frames, the shared flags, the random numbers and
+// the duration asked for. The worker uses the system's; tests and the offline
 // renderer use a manual clock whose sleeps advance it.
 struct TransitionEnvironment {
   const platform::Clock& clock;
   std::function<void(int ms)> sleepMs;
   TransitionFlags& flags;
   platform::Random& random;
+  int transitionDurationMs = 4000;
 
   int64_t now() const { return clock.nowMs(); }
-  int durationMs() const { return flags.durationMs.load(); }
+  int durationMs() const { return transitionDurationMs; }
   bool stopRequested() const { return flags.stopRequested(); }
   // Sleeps between frames never last more than 100 ms.
   void sleep(int ms) const {

@@ -1,7 +1,6 @@
 #include "transition_execute.h"
 
 #include "effect_table.h"
-#include "runners.h"
 
 namespace trans {
 
@@ -12,23 +11,6 @@ void drawWholeNewFrame(TransitionSurface& surface) {
   surface.SrcRect = surface.DstRect = EdgeRect{0, 0, surface.FrameWidth, surface.FrameHeight};
   surface.DrawNewPart();
   surface.PresentFrame();
-}
-
-void runEffect(const RunnerChoice& choice, TransitionSurface& surface, const TransitionEnvironment& environment) {
-  switch (choice.runner) {
-    case Runner::Slides:
-      RunSlides(surface, environment, choice.variant);
-      break;
-    case Runner::Wipes:
-      RunWipes(surface, environment, choice.variant);
-      break;
-    case Runner::LineDrop:
-      RunLineDrop(surface, environment, choice.variant);
-      break;
-    default:
-      // The families without a runner yet end at once; the final frame follows.
-      break;
-  }
 }
 
 }  // namespace
@@ -44,7 +26,9 @@ void ExecuteTransition(int effect, TransitionSurface& surface, const TransitionE
       environment.flags.TransitionRunning = false;
     }
     surface.SrcRect = surface.DstRect = EdgeRect{};
-    runEffect(runnerFor(effect), surface, environment);
+    const EffectEntry* entry = effectEntry(effect);
+    // A family without a runner ends at once; the final frame follows.
+    if (entry && entry->run) entry->run(surface, environment, entry->variant);
     if (!environment.flags.SkipFinalFrame) drawWholeNewFrame(surface);
   } catch (...) {
   }

@@ -8,7 +8,7 @@
 namespace {
 
 using shell::ShowFinisher;
-using shell::ShowFlags;
+using ShowFlags = trans::TransitionFlags;
 
 struct FinishCase {
   const char* name;

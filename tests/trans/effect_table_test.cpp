@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace trans {
 namespace {
@@ -21,25 +22,35 @@ TEST(EffectTable, NamesFollowTheCheckListOrder) {
   EXPECT_EQ(distinct.size(), 120u);
 }
 
-TEST(EffectTable, RunnersAndVariants) {
+TEST(EffectTable, FamiliesAndVariants) {
   struct Case {
     int effect;
-    Runner runner;
+    const char* family;
     int variant;
   };
   const Case cases[] = {
-      {0, Runner::Cut, 0},          {1, Runner::Slides, 1},        {22, Runner::Slides, 22},
-      {23, Runner::Wipes, 1},       {64, Runner::Wipes, 42},       {65, Runner::LineDrop, 1},
-      {68, Runner::LineDrop, 4},    {69, Runner::BoxOut, 0},       {70, Runner::BoxIn, 0},
-      {71, Runner::Ellipses, 1},    {95, Runner::Shapes, 19},      {100, Runner::RandomReveal, 5},
-      {102, Runner::Spiral, 2},     {114, Runner::Zooms, 12},      {116, Runner::Fade, 2},
-      {120, Runner::FadeUnfold, 4}, {121, Runner::None, 0},        {-1, Runner::None, 0},
+      {1, "Slides", 1},      {22, "Slides", 22},     {23, "Wipes", 1},         {64, "Wipes", 42},
+      {65, "LineDrop", 1},   {68, "LineDrop", 4},    {69, "BoxOut", 0},        {70, "BoxIn", 0},
+      {71, "Ellipses", 1},   {95, "Shapes", 19},     {100, "RandomReveal", 5}, {102, "Spiral", 2},
+      {114, "Zooms", 12},    {116, "Fade", 2},       {120, "FadeUnfold", 4},
   };
   for (const Case& c : cases) {
-    const RunnerChoice choice = runnerFor(c.effect);
-    EXPECT_EQ(choice.runner, c.runner) << c.effect;
-    EXPECT_EQ(choice.variant, c.variant) << c.effect;
+    const EffectEntry* entry = effectEntry(c.effect);
+    ASSERT_NE(entry, nullptr) << c.effect;
+    EXPECT_STREQ(entry->family, c.family) << c.effect;
+    EXPECT_EQ(entry->variant, c.variant) << c.effect;
   }
+  for (int outside : {0, 121, -1}) EXPECT_EQ(effectEntry(outside), nullptr) << outside;
+}
+
+TEST(EffectTable, RowsAreNumberedInOrderAndFamiliesAreContiguous) {
+  int expected = 1;
+  for (const EffectEntry& entry : effectTable()) EXPECT_EQ(entry.number, expected++);
+  EXPECT_EQ(expected - 1, kEffectCount);
+  const std::vector<int> wipes = effectsOfFamily("Wipes");
+  ASSERT_FALSE(wipes.empty());
+  EXPECT_EQ(wipes.back() - wipes.front() + 1, static_cast<int>(wipes.size()));
+  EXPECT_TRUE(effectsOfFamily("NoSuchFamily").empty());
 }
 
 TEST(EffectTable, SpeedTableWithClamping) {

@@ -125,10 +125,9 @@ TEST_P(Slides, PiecesCoverTheWholeFrameWhenTheyArrive) {
     platform::ManualClock clock(5000);
     platform::Random random(1);
     TransitionFlags flags;
-    flags.durationMs = 700;
     Stepper presenter(clock);
     TransitionSurface surface(newPicture(size), oldPicture(size), presenter);
-    const TransitionEnvironment environment{clock, [&clock](int ms) { clock.advanceMs(ms); }, flags, random};
+    const TransitionEnvironment environment{clock, [&clock](int ms) { clock.advanceMs(ms); }, flags, random, 700};
     RunSlides(surface, environment, variant);
     EXPECT_EQ(surface.Accumulated, surface.NewFrame) << "width " << size.width();
     EXPECT_EQ(surface.WorkFrame, surface.NewFrame) << "width " << size.width();

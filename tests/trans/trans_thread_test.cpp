@@ -2,6 +2,8 @@
 #include "trans_thread.h"
 #include "transition_surface.h"
 
+#include "test_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,11 +14,7 @@
 namespace trans {
 namespace {
 
-QImage solid(QSize size, QRgb colour) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(colour);
-  return image;
-}
+QImage solid(QSize size, QRgb colour) { return support::solidPicture(size, colour); }
 
 // Runs the event loop until `done` or the deadline.
 bool spinUntil(const std::function<bool()>& done, int deadlineMs = 10000) {
@@ -30,7 +28,8 @@ bool spinUntil(const std::function<bool()>& done, int deadlineMs = 10000) {
 }
 
 TEST(TTransThread, PresentsOnTheReceiversThreadAndCompletesOnce) {
-  TransitionFlags flags;
+  const auto shared = std::make_shared<TransitionFlags>();
+  TransitionFlags& flags = *shared;
   QObject receiver;
   QImage screen = solid(QSize(64, 32), qRgb(255, 0, 0));
   int presented = 0;
@@ -48,22 +47,23 @@ TEST(TTransThread, PresentsOnTheReceiversThreadAndCompletesOnce) {
     ++presented;
   };
   request.completion = [&] { ++completions; };
-  ASSERT_TRUE(StartTransition(request, flags));
+  ASSERT_TRUE(StartTransition(request, shared));
   EXPECT_TRUE(flags.TransitionRunning);
   // A second worker never runs beside the first.
-  EXPECT_FALSE(StartTransition(request, flags));
+  EXPECT_FALSE(StartTransition(request, shared));
   ASSERT_TRUE(spinUntil([&] { return completions > 0; }));
   spinUntil([] { return false; }, 50);  // nothing else arrives late
   EXPECT_EQ(completions, 1);
   EXPECT_FALSE(flags.TransitionRunning);
-  EXPECT_EQ(TTransThread::liveWorkers(), 0);
+  EXPECT_EQ(flags.liveWorkers.load(), 0);
   EXPECT_GT(presented, 2);
   EXPECT_TRUE(presentedOnReceiverThread);
   EXPECT_EQ(screen, solid(QSize(64, 32), qRgb(0, 0, 255)));
 }
 
 TEST(TTransThread, SkipEndsALongTransitionOnTheNewFrame) {
-  TransitionFlags flags;
+  const auto shared = std::make_shared<TransitionFlags>();
+  TransitionFlags& flags = *shared;
   QObject receiver;
   QImage screen = solid(QSize(64, 32), qRgb(255, 0, 0));
   bool completed = false;
@@ -78,13 +78,14 @@ TEST(TTransThread, SkipEndsALongTransitionOnTheNewFrame) {
     flags.TransitionSkip = true;  // Next pressed while the first frame shows
   };
   request.completion = [&] { completed = true; };
-  ASSERT_TRUE(StartTransition(request, flags));
+  ASSERT_TRUE(StartTransition(request, shared));
   ASSERT_TRUE(spinUntil([&] { return completed; }, 5000));
   EXPECT_EQ(screen, solid(QSize(64, 32), qRgb(0, 255, 0)));
 }
 
 TEST(TTransThread, AReceiverThatGoesAwayReleasesTheWorker) {
-  TransitionFlags flags;
+  const auto shared = std::make_shared<TransitionFlags>();
+  TransitionFlags& flags = *shared;
   auto* receiver = new QObject;
   TransitionRequest request;
   request.newFrame = solid(QSize(32, 16), qRgb(0, 255, 0));
@@ -93,9 +94,9 @@ TEST(TTransThread, AReceiverThatGoesAwayReleasesTheWorker) {
   request.durationMs = 300;
   request.receiver = receiver;
   request.present = [](const QImage&, const std::vector<EdgeRect>&) {};
-  ASSERT_TRUE(StartTransition(request, flags));
+  ASSERT_TRUE(StartTransition(request, shared));
   delete receiver;  // the window closed without waiting
-  EXPECT_TRUE(spinUntil([] { return TTransThread::liveWorkers() == 0; }));
+  EXPECT_TRUE(spinUntil([&] { return flags.liveWorkers.load() == 0; }));
   EXPECT_FALSE(flags.TransitionRunning);
 }
 

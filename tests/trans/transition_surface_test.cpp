@@ -1,6 +1,8 @@
 #include "offline_transition.h"
 #include "transition_surface.h"
 
+#include "test_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -8,11 +10,7 @@
 namespace trans {
 namespace {
 
-QImage solid(QSize size, QRgb colour) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(colour);
-  return image;
-}
+QImage solid(QSize size, QRgb colour) { return support::solidPicture(size, colour); }
 
 // A picture whose every pixel is distinct, so a misplaced copy shows.
 QImage gradient(QSize size, int salt) {

@@ -4,6 +4,7 @@
 #include "runners.h"
 #include "transition_environment.h"
 #include "transition_surface.h"
+#include "effect_table.h"
 #include "fold.h"
 #include "smooth_fold.h"
 #include "wipe_pieces.h"
@@ -18,10 +19,14 @@
 namespace trans {
 namespace {
 
-constexpr int kFirstWipe = 23;      // "Unfold From Left"
-constexpr int kLastWipe = 64;       // "Download From Up"
-constexpr int kFirstLineDrop = 65;  // "Line Drop From Right"
-constexpr int kLastLineDrop = 68;   // "Line Drop From Up"
+const std::vector<int> kWipes = effectsOfFamily("Wipes");
+const std::vector<int> kLineDrops = effectsOfFamily("LineDrop");
+
+std::vector<int> wipesAndLineDrops() {
+  std::vector<int> effects = kWipes;
+  effects.insert(effects.end(), kLineDrops.begin(), kLineDrops.end());
+  return effects;
+}
 
 // Every pixel distinct for frames up to 1024 × 1024 (neighbouring columns
 // and rows differ in every row and column), and old and new apart everywhere.
@@ -112,11 +117,10 @@ class CountingPresenter : public FramePresenter {
 DirectRun runWipesAlone(int variant, QSize size, int durationMs, int frameMs) {
   platform::ManualClock clock(5000);
   TransitionFlags flags;
-  flags.durationMs = durationMs;
   platform::Random random(1);
   CountingPresenter presenter(clock, frameMs);
   TransitionSurface surface(newPicture(size), oldPicture(size), presenter);
-  const TransitionEnvironment environment{clock, [&clock](int ms) { clock.advanceMs(ms); }, flags, random};
+  const TransitionEnvironment environment{clock, [&clock](int ms) { clock.advanceMs(ms); }, flags, random, durationMs};
   RunWipes(surface, environment, variant);
   DirectRun run{{}, clock.nowMs() - 5000, presenter.area(), presenter.frames()};
   for (int y = 0; y < size.height(); ++y) {
@@ -290,7 +294,7 @@ TEST(Wipes, EveryWipeRevealsMonotonicallyAndEndsOnTheNewPicture) {
   for (QSize size : {QSize(160, 96), QSize(123, 77)}) {
     const QImage oldFrame = oldPicture(size);
     const QImage newFrame = newPicture(size);
-    for (int effect = kFirstWipe; effect <= kLastWipe; ++effect) {
+    for (int effect : kWipes) {
       std::vector<uint8_t> revealed(static_cast<size_t>(size.width() * size.height()), 0);
       std::string fault;
       int frames = 0;
@@ -361,7 +365,7 @@ TEST(LineDrop, NewUpToTheEdgeThenTheEdgeLineSmeared) {
     int lastEdge = -1;
     std::string fault;
     int frames = 0;
-    OfflineTransition transition(oldPicture(size), newPicture(size), {kFirstLineDrop + variant - 1, 1000, 100, 1});
+    OfflineTransition transition(oldPicture(size), newPicture(size), {kLineDrops.at(size_t(variant - 1)), 1000, 100, 1});
     const QImage last = transition.run([&](int64_t elapsed, const QImage& shown, TransitionFlags&) {
       ++frames;
       if (!fault.empty()) return;
@@ -544,7 +548,7 @@ TEST(Wipes, DownloadFromLeftFourInterlacedPasses) {
 
 TEST(Wipes, SkipEndsWithinOneFrameOnTheNewPicture) {
   const QSize size(64, 48);
-  for (int effect = kFirstWipe; effect <= kLastLineDrop; ++effect) {
+  for (int effect : wipesAndLineDrops()) {
     int seen = 0;
     OfflineTransition skipped(oldPicture(size), newPicture(size), {effect, 1000, 100, 1});
     const QImage result = skipped.run([&](int64_t, const QImage&, TransitionFlags& flags) {
@@ -579,7 +583,7 @@ TEST(Wipes, AbortWithoutFinalFrameLeavesTheLastIntermediateFrame) {
 
 TEST(Wipes, TinyFramesEndOnTheNewPicture) {
   for (QSize size : {QSize(1, 1), QSize(3, 5), QSize(5, 3), QSize(7, 7), QSize(2, 40), QSize(40, 2)}) {
-    for (int effect = kFirstWipe; effect <= kLastLineDrop; ++effect) {
+    for (int effect : wipesAndLineDrops()) {
       OfflineTransition transition(oldPicture(size), newPicture(size), {effect, 1000, 0, 1});
       EXPECT_SAME_FRAME(transition.run(), newPicture(size))
           << "effect " << effect << " at " << size.width() << "x" << size.height();

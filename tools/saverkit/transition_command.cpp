@@ -60,8 +60,8 @@ std::optional<QImage> renderTransitionFrame(const TransitionRequest& request, QS
 }
 
 void listEffects(QTextStream& out) {
-  for (int effect = 1; effect <= trans::kEffectCount; ++effect) {
-    out << effect << "\t" << trans::effectName(effect) << "\n";
+  for (const trans::EffectEntry& effect : trans::effectTable()) {
+    out << effect.number << "\t" << effect.name << "\n";
   }
   out.flush();
 }

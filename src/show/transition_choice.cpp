@@ -2,7 +2,7 @@
 
 #include "effect_table.h"
 
-namespace shell {
+namespace show {
 
 TransitionChoice chooseTransition(const package::UserSettings& settings, bool userSetEmptied,
                                   const package::TSaverItem* item, platform::Random& random) {
@@ -15,4 +15,4 @@ TransitionChoice chooseTransition(const package::UserSettings& settings, bool us
   return {trans::RandomEffect(effectSet, random), trans::durationForSpeed(speed)};
 }
 
-}  // namespace shell
+}  // namespace show

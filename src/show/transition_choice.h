@@ -4,7 +4,7 @@
 #include "saver_records.h"
 #include "user_settings.h"
 
-namespace shell {
+namespace show {
 
 // The effect and duration of one slide change.
 struct TransitionChoice {
@@ -18,4 +18,4 @@ struct TransitionChoice {
 TransitionChoice chooseTransition(const package::UserSettings& settings, bool userSetEmptied,
                                   const package::TSaverItem* item, platform::Random& random);
 
-}  // namespace shell
+}  // namespace show

@@ -1,0 +1,395 @@
+#include "show.h"
+
+#include "color_ref.h"
+#include "extraction.h"
+#include "frame_composer.h"
+#include "gif_animation.h"
+#include "hardware_canvas.h"
+#include "picture_decoder.h"
+#include "slide_timing.h"
+#include "transition_choice.h"
+#include "transition_surface.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <exception>
+
+namespace show {
+
+namespace {
+
+// The worker is waited for at most this long while the show closes.
+constexpr int kLongestTransitionWaitMs = 2000;
+
+}  // namespace
+
+Show::Show(package::SaverPackage& package, const package::UserSettings& settings, Environment environment)
+    : package_(package),
+      settings_(settings),
+      view_(environment.view),
+      clock_(environment.clock),
+      random_(environment.random),
+      launcher_(environment.launcher),
+      log_(std::move(environment.log)) {}
+
+Show::~Show() {
+  // A worker still alive must not present into a show that is gone.
+  flags_->TransitionAbort = true;
+}
+
+void Show::addComponent(ShowComponent& component) { components_.push_back(&component); }
+
+void Show::say(const QString& line) const {
+  if (log_) log_(line);
+}
+
+void Show::debugLog(const QString& line) { say(line); }
+
+// --- start-up ------------------------------------------------------------------
+
+void Show::createFirstScreen(QSize size, const QImage& desktop) {
+  desktopCopies_.assign(1, desktop);
+  surfaces_.createFirstScreen(QRect(QPoint(0, 0), size), desktop, std::make_unique<slideshow::NullHardwareCanvas>(), 0);
+}
+
+void Show::addScreen(const QRect& geometry, const QImage& desktop) {
+  desktopCopies_.push_back(desktop);
+  surfaces_.addScreen(geometry, std::make_unique<slideshow::NullHardwareCanvas>(), 0);
+}
+
+QImage Show::desktopAtStart(int screen) const {
+  return screen >= 0 && screen < static_cast<int>(desktopCopies_.size()) ? desktopCopies_[static_cast<size_t>(screen)]
+                                                                          : QImage();
+}
+
+int32_t Show::prepareBackgrounds() {
+  package::PackageHeader& header = package_.header;
+  QImage backgroundPicture;
+  if (header.BackImagePackedSize != 0) {
+    if (const auto bytes = package::readBlock(package_, package_.backImageBlock())) {
+      if (const auto decoded = slideshow::decodePicture(*bytes, header.BackImageExt, QSize(), 0)) {
+        backgroundPicture = decoded->image;
+      }
+    }
+  }
+  backgrounds_ = std::make_unique<slideshow::BackgroundBuilder>(slideshow::backgroundSettingsFromHeader(header),
+                                                                backgroundPicture);
+  const auto desktop = [this](int screen, QSize) { return desktopAtStart(screen); };
+  slideshow::SlideLoader::buildBackgrounds(surfaces_, *backgrounds_, random_, desktop);
+  surfaces_.bgimg = backgroundPicture;
+  const slideshow::BackgroundSettings& effective = backgrounds_->effective();
+  header.BackColor = slideshow::colorRefFromColor(QColor::fromRgb(effective.colour1));
+  header.BackColor2 = slideshow::colorRefFromColor(QColor::fromRgb(effective.colour2));
+  header.GradientStyle = effective.gradientNumber;
+
+  slideshow::CompositionSettings composition;
+  composition.stretch = header.DefaultStretch;
+  composition.colour1 = backgrounds_->windowColour();
+  composition.slideZoomTilt = header.SlideZoomTilt;
+  loader_ = std::make_unique<slideshow::SlideLoader>(package_, surfaces_, *backgrounds_, composition, random_, clock_,
+                                                     log_);
+  createPictureAnimation();
+  return header.BackColor;
+}
+
+void Show::createPictureAnimation() {
+  const package::PackageHeader& header = package_.header;
+  slideshow::PictureAnimation::Settings settings;
+  settings.motion = {header.SlideZoomPan, header.SlideZoomTilt};
+  settings.KeepPreviousFrame = header.KeepPreviousFrame;
+  settings.keyColour = loader_->composer().settings().colour1;
+  slideshow::PictureAnimation::Hooks hooks;
+  hooks.slideIntervalMs = [this] {
+    return slideTimer_ ? slideTimer_->intervalMs() : slideshow::kInitialSlideIntervalMs;
+  };
+  hooks.transitionRunning = [this] { return flags_->TransitionRunning.load(); };
+  hooks.transitionAbort = [this] { return flags_->TransitionAbort.load(); };
+  hooks.drawStaticOverlays = [this](QImage& frame) {
+    if (loader_) loader_->overlays().drawStaticOverlays(frame);
+  };
+  if (!components_.empty()) {
+    hooks.overlayPass = [this](QImage& frame, bool) {
+      drawComponents(frame, DrawPass{surfaces_.currentScreen(), ScreenKind::Current, false, clock_.nowMs() - startedMs_});
+    };
+  }
+  hooks.repaint = [this](int screen) { view_.repaintScreen(screen, QRegion(), false); };
+  hooks.timerWatchdog = [this] {
+    if (slideTimer_) slideTimer_->animationTick();
+  };
+  hooks.timerWatchdogDueMs = [this]() -> std::optional<int64_t> {
+    if (!slideTimer_ || !slideTimer_->settings().watchdog || !slideTimer_->timerEnabled()) return std::nullopt;
+    return slideTimer_->slideTimerStartMs() + slideTimer_->intervalMs() + slideshow::kWatchdogSlackMs + 1;
+  };
+  hooks.scheduleChanged = [this] { view_.animationScheduleChanged(); };
+  hooks.log = log_;
+  animation_ = std::make_unique<slideshow::PictureAnimation>(surfaces_, settings, random_, clock_, std::move(hooks));
+}
+
+void Show::startUp(StartUpMoment moment) {
+  for (ShowComponent* component : components_) component->startUp(moment);
+}
+
+void Show::start(const CourseSettings& course) {
+  sequencer_ = std::make_unique<slideshow::Sequencer>(random_, static_cast<int>(package_.items.size()),
+                                                      settings_.DisplayOrder, package_.header.IntroItem);
+  slideshow::SlideTimer::Settings settings;
+  settings.seconds = settings_.Seconds;
+  settings.desktopStart = course.desktopStart;
+  settings.isPresentation = course.isPresentation;
+  settings.watchdog = course.watchdog;
+  slideshow::SlideTimerHost& host = *this;
+  slideTimer_ = std::make_unique<slideshow::SlideTimer>(*sequencer_, host, clock_, settings);
+  desktopStart_ = course.desktopStart;
+  startedMs_ = clock_.nowMs();
+  if (desktopStart_) ShowNextDirectly = true;
+  slideTimer_->startShow();
+  for (ShowComponent* component : components_) component->started();
+}
+
+void Show::clearDesktopStart() {
+  desktopStart_ = false;
+  package_.header.DefaultDesktopStart = false;
+}
+
+// --- the course of the slides --------------------------------------------------
+
+void Show::TimerTimer() {
+  if (slideTimer_) slideTimer_->TimerTimer();
+}
+
+void Show::StartSlideTimer() {
+  if (slideTimer_) slideTimer_->StartSlideTimer();
+}
+
+void Show::next() {
+  if (slideTimer_) slideTimer_->next();
+}
+
+void Show::back() {
+  if (slideTimer_) slideTimer_->back();
+}
+
+void Show::play() {
+  if (slideTimer_) slideTimer_->play();
+}
+
+void Show::pause() {
+  if (slideTimer_) slideTimer_->pause();
+}
+
+void Show::Suspend() {
+  if (slideTimer_) slideTimer_->Suspend();
+}
+
+void Show::Resume() {
+  if (slideTimer_) slideTimer_->Resume();
+}
+
+void Show::applySlideTimer(bool enabled, int intervalMs) { view_.applySlideTimer(enabled, intervalMs); }
+
+void Show::FinishScreenSaver() { view_.finishShow(); }
+
+int Show::itemDuration(int index) const {
+  const auto& items = package_.items;
+  return index >= 0 && index < static_cast<int>(items.size()) ? items[static_cast<size_t>(index)].Duration : -1;
+}
+
+bool Show::isFlashItem(int index) const {
+  const auto& items = package_.items;
+  if (index < 0 || index >= static_cast<int>(items.size())) return false;
+  const QByteArray ext = items[static_cast<size_t>(index)].Ext.toUpper();
+  return ext.endsWith("SWF") || ext.endsWith("FLA");
+}
+
+void Show::LoadImage(int index, bool desktopStart) {
+  if (!loader_ || closed_) return;
+  if (index >= 0) lastItem_ = index;
+  if (index >= 0) stopPictureAnimation();  // before the next item is composed
+  const auto desktop = [this](int screen, QSize) { return desktopAtStart(screen); };
+  const slideshow::SlideLoader::Result result = loader_->LoadImage(index, desktopStart, desktop);
+  prepareSlideAnimation(index, result);
+  presentLoadedFrame(index, result);
+}
+
+// The slide LoadImage just composed: its picture rectangle, and for an
+// animated GIF item the GIF reader starting on frame 0.
+void Show::prepareSlideAnimation(int index, const slideshow::SlideLoader::Result& result) {
+  if (!animation_ || !result.composed || result.desktop || !loader_) return;
+  const slideshow::ComposedFrame& frame = loader_->lastComposed();
+  animation_->setPictureRect(frame.pictureRect);
+  if (!frame.animated) return;
+  if (const auto bytes = slideshow::FrameComposer::itemBytes(package_, index)) {
+    animation_->LoadGif(*bytes, slideshow::GifAnimation::itemTreatment(package_, index));
+  }
+}
+
+// The end of LoadImage: the first frame is shown directly, every later one
+// through a transition.
+void Show::presentLoadedFrame(int index, const slideshow::SlideLoader::Result& result) {
+  if (result.composed) {
+    if (!result.desktop) {
+      for (ShowComponent* component : components_) component->itemShown(index, result.screen);
+    }
+    if (ShowNextDirectly) {
+      for (int i = 0; i < surfaces_.screenCount(); ++i) {
+        if (result.desktop || i == result.screen) {
+          surfaces_.screen(i).lastFrame = surfaces_.screen(i).BufferMain;
+          view_.repaintScreen(i, QRegion(), false);
+        }
+      }
+      startPictureAnimation();
+    } else {
+      StartTransition(result.screen);
+    }
+  }
+  ShowNextDirectly = false;
+}
+
+void Show::startPictureAnimation() {
+  if (animation_) animation_->AnimateGif();
+}
+
+void Show::stopPictureAnimation() {
+  if (animation_) animation_->StopGif();
+}
+
+// --- transitions -------------------------------------------------------------------
+
+// The new frame comes in through a transition drawn by the worker. The
+// screen's last frame is the old frame and, while the worker runs, the
+// window shows the frames it presents there.
+void Show::StartTransition(int screen) {
+  slideshow::DisplaySurfaces::Screen& target = surfaces_.screen(screen);
+  const package::TSaverItem* item = lastItem_ >= 0 && lastItem_ < static_cast<int>(package_.items.size())
+                                        ? &package_.items[static_cast<size_t>(lastItem_)]
+                                        : nullptr;
+  const bool userSetEmptied = sequencer_ && sequencer_->effectSetEmptied();
+  const TransitionChoice choice = chooseTransition(settings_, userSetEmptied, item, random_);
+
+  const QSize size = target.BufferMain.size();
+  if (target.lastFrame.size() != size || target.lastFrame.format() != QImage::Format_RGB32) {
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    QPainter painter(&frame);
+    painter.drawImage(0, 0, target.lastFrame);
+    painter.end();
+    target.lastFrame = frame;
+  }
+  trans::TransitionRequest request;
+  request.newFrame = target.BufferMain;
+  request.oldFrame = target.lastFrame;
+  request.effect = choice.effect;
+  request.durationMs = choice.durationMs;
+  request.seed = random_.nextU32();
+  request.clock = &clock_;
+  request.receiver = &receiver_;
+  request.present = [this, screen](const QImage& workFrame, const std::vector<trans::EdgeRect>& changed) {
+    presentTransitionFrame(screen, workFrame, changed);
+  };
+  if (!components_.empty()) {
+    request.onFrame = [this, screen](QImage& frame) {
+      drawComponents(frame, DrawPass{screen, ScreenKind::Current, true, clock_.nowMs() - startedMs_});
+    };
+  }
+  request.completion = [this, screen] { transitionEnded(screen); };
+  transitionScreen_ = screen;
+  presentedTransitionFrames_ = 0;
+  transitionStartMs_ = clock_.nowMs();
+  // The hard cut needs no worker: its single frame is shown here and now.
+  if (choice.effect == 0 || !launcher_.start(std::move(request), flags_)) {
+    // No worker: a hard cut, and the show goes on as after a transition.
+    transitionScreen_ = -1;
+    target.lastFrame = target.BufferMain.convertToFormat(QImage::Format_RGB32);
+    view_.repaintScreen(screen, QRegion(), false);
+    for (ShowComponent* component : components_) component->transitionFinished(screen);
+    if (slideTimer_) slideTimer_->RestartTimer();
+  }
+}
+
+// Runs on the user-interface thread while the worker waits: the changed
+// parts go into the screen's last frame, which the window shows at once.
+void Show::presentTransitionFrame(int screen, const QImage& workFrame, const std::vector<trans::EdgeRect>& changed) {
+  if (screen != transitionScreen_ || screen >= surfaces_.screenCount()) return;
+  QImage& shown = surfaces_.screen(screen).lastFrame;
+  QRegion region;
+  for (const trans::EdgeRect& rect : changed) {
+    trans::copyPart(workFrame, rect, shown, rect);
+    region += QRect(rect.left, rect.top, rect.width(), rect.height());
+  }
+  ++presentedTransitionFrames_;
+  if (!region.isEmpty()) view_.repaintScreen(screen, region, true);
+}
+
+// The completion handler: the worker has ended and freed its bitmaps.
+void Show::transitionEnded(int screen) {
+  if (transitionScreen_ >= 0) {
+    const int64_t elapsed = std::max<int64_t>(1, clock_.nowMs() - transitionStartMs_);
+    say(QStringLiteral("Transition presented %1 frames in %2 ms (%3 frames per second)")
+            .arg(presentedTransitionFrames_)
+            .arg(elapsed)
+            .arg(presentedTransitionFrames_ * 1000.0 / double(elapsed), 0, 'f', 1));
+  }
+  transitionScreen_ = -1;
+  // A worker that ends while the show closes brings nothing more.
+  if (closed_) return;
+  for (ShowComponent* component : components_) component->transitionFinished(screen);
+  if (slideTimer_) slideTimer_->RestartTimer();
+}
+
+void Show::drawComponents(QImage& frame, const DrawPass& pass) {
+  for (ShowComponent* component : components_) component->drawPass(frame, pass);
+}
+
+// --- painting --------------------------------------------------------------------
+
+QImage Show::frameForScreen(int index) {
+  if (index < 0 || index >= surfaces_.screenCount()) return QImage();
+  const slideshow::DisplaySurfaces::Screen& screen = surfaces_.screen(index);
+  if (index == transitionScreen_) return screen.lastFrame;
+  if (index == 0) return paintState_.frameToPaint(screen.BufferMain, screen.lastFrame, nullptr);
+  return screen.BufferMain;
+}
+
+// --- the end ---------------------------------------------------------------------
+
+void Show::close() { closed_ = true; }
+
+// The worker still presents frames while it runs: it is asked to end and
+// waited for a bounded time, its frames shown meanwhile (it waits for this
+// thread inside each presentation), before anything is freed.
+void Show::waitForTransition(int longestMs) {
+  launcher_.waitForWorker(*flags_, longestMs > 0 ? longestMs : kLongestTransitionWaitMs);
+  transitionScreen_ = -1;
+}
+
+void Show::stopping() {
+  for (ShowComponent* component : components_) component->stopping();
+}
+
+void Show::closeStep(CloseMoment moment) {
+  // FreeOverlays may throw: the closing logs it and goes on.
+  for (ShowComponent* component : components_) component->closeStep(moment);
+}
+
+void Show::releaseSurfaces(const Log& log) {
+  paintState_.useBuffer();
+  surfaces_.release(log);
+}
+
+// The picture animation stays: the window's animation timer refers to it.
+void Show::releaseItems() { loader_.reset(); }
+
+void Show::finalizeCanvases() {
+  for (int i = 0; i < surfaces_.screenCount(); ++i) {
+    try {
+      slideshow::TDXRecord& record = surfaces_.screen(i).hardware;
+      if (record.Initialized && record.canvas) record.canvas->finalize();
+      record.canvas.reset();
+    } catch (const std::exception&) {
+      say(QStringLiteral("Failure to uninitialize DX on screen #") + QString::number(i));
+    }
+  }
+}
+
+}  // namespace show

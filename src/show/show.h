@@ -1,0 +1,171 @@
+#pragma once
+
+#include "background_builder.h"
+#include "clock.h"
+#include "display_surfaces.h"
+#include "picture_animation.h"
+#include "random.h"
+#include "saver_package.h"
+#include "screen_paint_state.h"
+#include "sequencer.h"
+#include "show_component.h"
+#include "show_view.h"
+#include "slide_loader.h"
+#include "slide_timer.h"
+#include "transition_flags.h"
+#include "transition_launcher.h"
+#include "user_settings.h"
+
+#include <QObject>
+#include <QRect>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace show {
+
+// The show without its windows: the screens' surfaces, the slide loader,
+// the picture animation, the sequencer and the slide timer (whose host it
+// is), and the transitions between slides with their shared flags and their
+// one worker. The window puts what it shows on screen (ShowView) and hands
+// it input; subsystems join as ShowComponents. Time and chance are handed
+// in, so a whole show runs on a manual clock in a test.
+class Show : private slideshow::SlideTimerHost {
+ public:
+  using Log = std::function<void(const QString&)>;
+
+  struct Environment {
+    ShowView& view;
+    const platform::Clock& clock;
+    platform::Random& random;
+    TransitionLauncher& launcher;
+    Log log;
+  };
+
+  // How the slide course runs, known once the package is read.
+  struct CourseSettings {
+    bool desktopStart = false;
+    bool isPresentation = false;
+    bool watchdog = false;
+  };
+
+  // `package` and `settings` are read later (before the screens are prepared);
+  // the show keeps references to them.
+  Show(package::SaverPackage& package, const package::UserSettings& settings, Environment environment);
+  ~Show() override;
+  Show(const Show&) = delete;
+  Show& operator=(const Show&) = delete;
+
+  void addComponent(ShowComponent& component);
+
+  // --- start-up, in its order ----------------------------------------------
+  // Screen 0, the saver window, showing `desktop` until the first frame.
+  void createFirstScreen(QSize size, const QImage& desktop);
+  // A further monitor.
+  void addScreen(const QRect& geometry, const QImage& desktop);
+  int screenCount() const { return surfaces_.screenCount(); }
+  // Every screen's background with the package's background picture, the
+  // slide loader and the picture animation. The random colours drawn here
+  // become the header's effective ones; returns the window colour (0x00BBGGRR).
+  int32_t prepareBackgrounds();
+  // The components' part of a start-up step.
+  void startUp(StartUpMoment moment);
+  // The sequencer and the slide timer, then the first item and the first timer.
+  void start(const CourseSettings& settings);
+  // Desktop start applies to the first item only.
+  void clearDesktopStart();
+
+  // --- the course of the slides ----------------------------------------------
+  void TimerTimer();  // the slide timer fired
+  void StartSlideTimer();
+  void next();
+  void back();
+  void play();
+  void pause();
+  void Suspend();
+  void Resume();
+  slideshow::SlideTimer* slideTimer() { return slideTimer_.get(); }
+  slideshow::PictureAnimation* animation() { return animation_.get(); }
+  int lastItem() const override { return lastItem_; }
+
+  // --- transitions -----------------------------------------------------------
+  trans::TransitionFlags& flags() { return *flags_; }
+  bool transitionRunning() const override { return flags_->TransitionRunning; }
+  // The screen a transition draws on, −1 for none.
+  int transitionScreen() const { return transitionScreen_; }
+
+  // --- painting ------------------------------------------------------------
+  // What screen `index`'s window shows: the transition's frames while one
+  // draws there, else the screen's buffer.
+  QImage frameForScreen(int index);
+
+  // --- the end ----------------------------------------------------------------
+  // From here on a transition's end brings nothing more.
+  void close();
+  bool closed() const { return closed_; }
+  // Asks the transition to end and waits for the worker at most `longestMs`.
+  void waitForTransition(int longestMs);
+  void stopPictureAnimation() override;
+  // Players and workers of the components stop.
+  void stopping();
+  void closeStep(CloseMoment moment);
+  // Frees the surfaces, logging a line before each group.
+  void releaseSurfaces(const Log& log);
+  void releaseItems();
+  // Hands every screen's hardware canvas back; failures are logged per screen.
+  void finalizeCanvases();
+
+ private:
+  // What the slide timer asks of its host.
+  void applySlideTimer(bool enabled, int intervalMs) override;
+  void LoadImage(int index, bool desktopStart) override;
+  void FinishScreenSaver() override;
+  int itemDuration(int index) const override;
+  bool transitionAbort() const override { return flags_->TransitionAbort; }
+  void setTransitionSkip() override { flags_->TransitionSkip = true; }
+  bool isFlashItem(int index) const override;
+  void debugLog(const QString& line) override;
+  void startPictureAnimation() override;
+
+  void createPictureAnimation();
+  void prepareSlideAnimation(int index, const slideshow::SlideLoader::Result& result);
+  void presentLoadedFrame(int index, const slideshow::SlideLoader::Result& result);
+  void StartTransition(int screen);
+  void presentTransitionFrame(int screen, const QImage& workFrame, const std::vector<trans::EdgeRect>& changed);
+  void transitionEnded(int screen);
+  void drawComponents(QImage& frame, const DrawPass& pass);
+  QImage desktopAtStart(int screen) const;
+  void say(const QString& line) const;
+
+  package::SaverPackage& package_;
+  const package::UserSettings& settings_;
+  ShowView& view_;
+  const platform::Clock& clock_;
+  platform::Random& random_;
+  TransitionLauncher& launcher_;
+  Log log_;
+  std::vector<ShowComponent*> components_;
+  QObject receiver_;  // worker presentations and completions run on its thread
+
+  slideshow::DisplaySurfaces surfaces_;
+  std::vector<QImage> desktopCopies_;  // per screen, as the desktop looked at start
+  std::unique_ptr<slideshow::BackgroundBuilder> backgrounds_;
+  std::unique_ptr<slideshow::SlideLoader> loader_;
+  std::unique_ptr<slideshow::PictureAnimation> animation_;
+  slideshow::ScreenPaintState paintState_;
+  std::unique_ptr<slideshow::Sequencer> sequencer_;
+  std::unique_ptr<slideshow::SlideTimer> slideTimer_;
+  bool ShowNextDirectly = true;
+  bool desktopStart_ = false;
+  int lastItem_ = -1;
+  int64_t startedMs_ = 0;
+
+  std::shared_ptr<trans::TransitionFlags> flags_ = std::make_shared<trans::TransitionFlags>();
+  int transitionScreen_ = -1;
+  int presentedTransitionFrames_ = 0;
+  int64_t transitionStartMs_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace show

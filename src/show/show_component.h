@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+namespace show {
+
+// The moments of the start-up at which a subsystem starts its part, in the
+// start-up order.
+enum class StartUpMoment {
+  PrepareFlash,
+  CreateOverlays,
+  ClearLastFrames,
+  StartMusic,
+  StartUpdateFeed,
+  StartNewsReader,
+};
+
+// The moments of the closing at which a subsystem ends its part, in the
+// closing order.
+enum class CloseMoment {
+  StopWorkers,       // before "Form Close": workers and readers are asked to end
+  DeleteSoundFiles,  // after "Delete snd files"
+  FreeOverlays,      // may throw: "Err while free overlay: " is logged
+  FreeDataProvider,
+  DisplayExitBanner,  // after "Displaying exit banner"
+};
+
+// Which screen a draw pass is for.
+enum class ScreenKind { Current, Other };
+
+// One pass over a frame that is about to be shown.
+struct DrawPass {
+  int screen = 0;
+  ScreenKind kind = ScreenKind::Current;
+  bool live = false;       // a transition frame (drawn while the transition runs)
+  int64_t elapsedMs = 0;   // since the show started, on the show's clock
+};
+
+// A subsystem of the show (overlays, music, video, news band, update feed,
+// exit banner, wallpaper export). It registers with the show and is called
+// at the show's moments; adding one never means editing the window.
+class ShowComponent {
+ public:
+  virtual ~ShowComponent() = default;
+
+  virtual void startUp(StartUpMoment) {}
+  // The first item is on screen and the slide timer runs.
+  virtual void started() {}
+  // Item `index` was composed for `screen` and is being shown.
+  virtual void itemShown(int /*index*/, int /*screen*/) {}
+  // A transition (or the cut standing for one) ended on `screen`.
+  virtual void transitionFinished(int /*screen*/) {}
+  // Draws over a frame about to be shown. Transition frames (`live`) are
+  // drawn on the transition worker's thread.
+  virtual void drawPass(QImage& /*frame*/, const DrawPass& /*pass*/) {}
+  // The show is ending: players stop (the animated GIF has stopped).
+  virtual void stopping() {}
+  virtual void closeStep(CloseMoment) {}
+};
+
+}  // namespace show
