@@ -35,6 +35,8 @@ class EffectPreviewWidget : public QWidget {
   const QImage& picture() const { return picture_; }
   QTimer& timer() { return tmrPreviewTrans_; }
   const EffectPreview& logic() const { return preview_; }
+  // A transition worker of the preview is still alive.
+  bool workerAlive() const { return flags_->liveWorkers.load() > 0; }
   QSize sizeHint() const override { return picture_.isNull() ? QSize(119, 95) : picture_.size(); }
 
  protected:

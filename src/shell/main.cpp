@@ -2,6 +2,7 @@
 #include "executable_path.h"
 #include "run_mode.h"
 #include "show_cursor_counter.h"
+#include "system_clock.h"
 #include "tss_window.h"
 #include "url_opener.h"
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   QString keptExitLink;
   {
-    shell::TSSWindow window(choice, executablePath, cursorCounter);
+    shell::TSSWindow window(choice, executablePath, cursorCounter, platform::systemClock());
     if (window.FormCreate()) {
       exitCode = app.exec();
     } else {

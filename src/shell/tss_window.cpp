@@ -18,7 +18,6 @@
 #include "show_pictures.h"
 #include "slide_timer.h"
 #include "slide_timing.h"
-#include "system_clock.h"
 #include "user_settings.h"
 
 #include <QCloseEvent>
@@ -45,14 +44,15 @@ void trace(const QString& line) { platform::DebugLog(line); }
 }  // namespace
 
 TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
-                     platform::CursorSwitch& cursorSwitch, QWidget* parent)
+                     platform::CursorSwitch& cursorSwitch, const platform::Clock& clock, QWidget* parent)
     : QWidget(parent),
       choice_(choice),
       executablePath_(executablePath),
       cursorSwitch_(cursorSwitch),
+      clock_(clock),
       picture_(new PictureWidget(this)),
       applicationTitle_(defaultApplicationTitle()),
-      show_(data_.package, data_.settings, {*this, platform::systemClock(), random_, launcher_, trace}),
+      show_(data_.package, data_.settings, {*this, clock_, random_, launcher_, trace}),
       Timer(new QTimer(this)),
       finisher_(show_.flags(), finisherHooks()),
       closeSteps_(closeHooks()) {
@@ -193,7 +193,7 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
       show_.createFirstScreen(geometry().size(), desktopAtStart_);
       return true;
     case StartUpStep::SeedRandom:
-      random_.seed(static_cast<uint32_t>(platform::systemClock().nowMs()));
+      random_.seed(static_cast<uint32_t>(clock_.nowMs()));
       return true;
     case StartUpStep::CreatePictureHolders:
       return true;  // the holders are made with the screens and by the loader
@@ -286,7 +286,7 @@ void TSSWindow::useWindowColour(int32_t colorRef) {
 
 void TSSWindow::createAnimationTimer() {
   if (show_.animation() == nullptr) return;
-  animationTimer_ = new AnimationTimer(*show_.animation(), platform::systemClock(), this);
+  animationTimer_ = new AnimationTimer(*show_.animation(), clock_, this);
   // One redraw per displayed frame of the screen the show runs on.
   animationTimer_->setRefreshRate(screen() != nullptr ? screen()->refreshRate() : 0.0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock.h"
 #include "cursor_switch.h"
 #include "exit_decision.h"
 #include "form_close_steps.h"
@@ -39,8 +40,9 @@ class ScreenWindow;
 class TSSWindow : public QWidget, private show::ShowView {
   Q_OBJECT
  public:
+  // `clock` is the show's one source of time (the system's in the runtime).
   TSSWindow(const RunModeChoice& choice, const QString& executablePath, platform::CursorSwitch& cursorSwitch,
-            QWidget* parent = nullptr);
+            const platform::Clock& clock, QWidget* parent = nullptr);
   ~TSSWindow() override;
 
   // Window creation: the mode's window treatment and start-up. False when the
@@ -100,6 +102,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   RunModeChoice choice_;
   QString executablePath_;
   platform::CursorSwitch& cursorSwitch_;
+  const platform::Clock& clock_;
   platform::Random random_;
   PictureWidget* picture_;
   SaverData data_;

@@ -12,7 +12,6 @@
 #include "screen_window.h"
 #include "settings_store.h"
 #include "qsettings_store.h"
-#include "system_clock.h"
 #include "url_opener.h"
 #include "cursor_visibility.h"
 #include "user_settings.h"

@@ -219,9 +219,7 @@ void Show::prepareSlideAnimation(int index, const slideshow::SlideLoader::Result
   const slideshow::ComposedFrame& frame = loader_->lastComposed();
   animation_->setPictureRect(frame.pictureRect);
   if (!frame.animated) return;
-  if (const auto bytes = slideshow::FrameComposer::itemBytes(package_, index)) {
-    animation_->LoadGif(*bytes, slideshow::GifAnimation::itemTreatment(package_, index));
-  }
+  animation_->LoadGif(frame.animationBytes, slideshow::GifAnimation::itemTreatment(package_, index));
 }
 
 // The end of LoadImage: the first frame is shown directly, every later one
@@ -229,6 +227,7 @@ void Show::prepareSlideAnimation(int index, const slideshow::SlideLoader::Result
 void Show::presentLoadedFrame(int index, const slideshow::SlideLoader::Result& result) {
   if (result.composed) {
     if (!result.desktop) {
+      say(QStringLiteral("Item %1 shown on screen %2").arg(index).arg(result.screen));
       for (ShowComponent* component : components_) component->itemShown(index, result.screen);
     }
     if (ShowNextDirectly) {

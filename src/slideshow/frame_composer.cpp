@@ -141,6 +141,7 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, QSize screenS
   }
 
   frame.animated = pictureKindForExtension(item.Ext) == PictureKind::Gif && decoded->frameCount > 1;
+  if (frame.animated) frame.animationBytes = *bytes;  // shared, not copied
   frame.hasAlpha = decoded->hasAlpha;
   // A still picture without alpha is opaque: RGB32 holds it with alpha 255.
   const bool keepsAlpha = frame.hasAlpha || frame.animated;

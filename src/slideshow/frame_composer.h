@@ -37,6 +37,7 @@ struct ComposedFrame {
   int sizeMode = 0;      // the mode that placed it (the item's, or the global one)
   bool hasAlpha = false; // the picture carries alpha (a transparent PNG or GIF, or a mask)
   bool animated = false; // a GIF of more than one frame (its first frame is shown)
+  QByteArray animationBytes;  // the GIF's bytes when animated: its reader needs them, read once per slide
   bool whiteBorder = false;
 };
 

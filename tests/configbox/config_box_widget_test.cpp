@@ -387,14 +387,14 @@ TEST_F(ConfigBoxWidgetTest, PreviewPlaysTheHighlightedEffectBetweenTheSamples) {
   ASSERT_FALSE(samePixels(first, second));
   box_->effectList().setCurrentRow(12);  // a keyboard move counts as a click
   ASSERT_TRUE(waitUntil([&] { return preview.logic().toggle(); })) << "no preview started";
-  ASSERT_TRUE(waitUntil([&] { return trans::TTransThread::liveWorkers() == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return !preview.workerAlive(); }));
   QApplication::processEvents();
   EXPECT_TRUE(samePixels(preview.picture(), first)) << "the preview ends on the first sample";
 
   // A second click plays again the other way round.
   box_->lbEffectsClick();
   ASSERT_TRUE(waitUntil([&] { return !preview.logic().toggle(); }));
-  ASSERT_TRUE(waitUntil([&] { return trans::TTransThread::liveWorkers() == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return !preview.workerAlive(); }));
   QApplication::processEvents();
   EXPECT_TRUE(samePixels(preview.picture(), second));
 }
@@ -405,7 +405,7 @@ TEST_F(ConfigBoxWidgetTest, ClosingDuringAPreviewEndsIt) {
   box_->effectList().setCurrentRow(119);
   ASSERT_TRUE(waitUntil([&] { return box_->preview().logic().toggle(); }));
   box_->close();
-  EXPECT_EQ(trans::TTransThread::liveWorkers(), 0);
+  EXPECT_FALSE(box_->preview().workerAlive());
   EXPECT_FALSE(box_->preview().timer().isActive());
 }
 

@@ -3,6 +3,7 @@
 //   e2e_helper picture OUT WIDTH HEIGHT #RRGGBB   a picture of one colour (format from OUT's suffix)
 //   e2e_helper pixel X Y                          prints the colour on screen at (X, Y) as #rrggbb
 //   e2e_helper pointer X Y                        moves the pointer to (X, Y) and prints where it is then
+//   e2e_helper screens                            prints each screen Qt sees as WxH+X+Y, one a line
 //   e2e_helper host WIDTH HEIGHT                  opens a window, prints its native id, and closes
 //                                                 it when its standard input ends
 //
@@ -31,7 +32,7 @@ class HostWindow : public QRasterWindow {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: e2e_helper picture OUT W H #RRGGBB | pixel X Y | pointer X Y | host W H\n");
+               "usage: e2e_helper picture OUT W H #RRGGBB | pixel X Y | pointer X Y | screens | host W H\n");
   return 2;
 }
 
@@ -61,6 +62,14 @@ int movePointer(const QStringList& args) {
   QGuiApplication::sync();
   const QPoint at = QCursor::pos();
   std::printf("%d %d\n", at.x(), at.y());
+  return 0;
+}
+
+int printScreens() {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect r = screen->geometry();
+    std::printf("%dx%d+%d+%d\n", r.width(), r.height(), r.x(), r.y());
+  }
   return 0;
 }
 
@@ -94,5 +103,6 @@ int main(int argc, char** argv) {
   if (args[0] == QLatin1String("pixel")) return printPixel(args);
   if (args[0] == QLatin1String("host")) return runHost(app, args);
   if (args[0] == QLatin1String("pointer")) return movePointer(args);
+  if (args[0] == QLatin1String("screens")) return printScreens();
   return usage();
 }

@@ -524,6 +524,82 @@ test_slow_motion() {
   pass "$name"
 }
 
+# A stand-in for the desktop's opener: it writes the address it was given.
+mkdir -p "$WORK/bin"
+cat >"$WORK/bin/xdg-open" <<'SH'
+#!/bin/sh
+printf '%s\n' "$1" >>"$OPENED_LINKS"
+SH
+chmod +x "$WORK/bin/xdg-open"
+make_link_package() {  # make_link_package OUT
+  cat >"$WORK/links.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 5, "DefaultExitKeyboard": true},
+ "texts": {"0": "Links", "10": "https://example.com/help?from=f1", "11": "https://example.com/thanks"},
+ "items": [{"file": "red.png"}]}
+JSON
+  "$SAVERKIT" pack "$WORK/links.json" --runtime "$SAVER" -o "$1" >"$WORK/pack.out" 2>&1 ||
+    { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+}
+make_link_package "$WORK/links.scr"
+
+link_opened() { grep -qxF "$1" "$OPENED_LINKS" 2>/dev/null; }
+
+test_links() {  # KEY EXPECTED_LINK
+  local name="the show ended with $1 opens $2"
+  export OPENED_LINKS="$WORK/opened-$1.txt"
+  : >"$SAVER_DEBUG_LOG"
+  start links env PATH="$WORK/bin:$PATH" "$WORK/links.scr" /s
+  local pid=$LAST_PID
+  if ! wait_for 10 find_window "Links"; then fail "$name" "no window named Links"; kill "$pid"; return; fi
+  wait_for 10 trace_has_prefix "Show started" || { fail "$name" "the show did not start"; kill "$pid"; return; }
+  xdotool windowfocus --sync "$FOUND_WINDOW" key "$1"
+  wait_exit "$pid" 10 || { fail "$name" "still running after $1"; return; }
+  wait_for 10 link_opened "$2" || { fail "$name" "opened: $(cat "$OPENED_LINKS" 2>/dev/null)"; return; }
+  [ "$(wc -l <"$OPENED_LINKS")" -eq 1 ] || { fail "$name" "opened more than once: $(cat "$OPENED_LINKS")"; return; }
+  pass "$name"
+}
+
+# Two monitors side by side as Qt's offscreen platform presents them (Xvfb
+# offers one RandR output only, and a monitor set on it with xrandr
+# --setmonitor is not reported). Items take turns on the screens; with
+# "DisableTwoMonitors" the show keeps to the first.
+make_monitor_package() {  # make_monitor_package OUT DISABLE_TWO_MONITORS
+  cat >"$WORK/monitors.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 1,
+            "DefaultDisableTwoMonitors": $2},
+ "texts": {"0": "Monitors"},
+ "items": [{"file": "red.png"}, {"file": "yellow.png"}, {"file": "green.bmp"}]}
+JSON
+  "$SAVERKIT" pack "$WORK/monitors.json" --runtime "$SAVER" -o "$1" >"$WORK/pack.out" 2>&1 ||
+    { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+}
+cat >"$WORK/two-screens.json" <<'JSON'
+{"screens": [{"name": "left", "x": 0, "y": 0, "width": 640, "height": 480, "logicalDpi": 96, "dpr": 1},
+             {"name": "right", "x": 640, "y": 0, "width": 640, "height": 480, "logicalDpi": 96, "dpr": 1}]}
+JSON
+
+test_two_monitors() {  # DISABLE_TWO_MONITORS EXPECTED_SCREENS
+  local name="two monitors, DisableTwoMonitors $1: the show runs on $2 screen(s)"
+  make_monitor_package "$WORK/monitors-$1.scr" "$1"
+  : >"$SAVER_DEBUG_LOG"
+  start monitors env QT_QPA_PLATFORM="offscreen:configfile=$WORK/two-screens.json" "$WORK/monitors-$1.scr" /s
+  local pid=$LAST_PID
+  wait_for 10 trace_has "Show started: 3 item(s), $2 screen(s)" ||
+    { fail "$name" "$(grep '^Show started' "$SAVER_DEBUG_LOG")"; kill "$pid"; return; }
+  if [ "$2" = 2 ]; then
+    wait_for 15 trace_has_prefix "Item [0-9] shown on screen 1" || { fail "$name" "nothing shown on screen 1"; kill "$pid"; return; }
+    wait_for 15 bash -c "grep -q '^Item [0-9] shown on screen 1' '$SAVER_DEBUG_LOG' && [ \$(grep -c '^Item [0-9] shown on screen 0' '$SAVER_DEBUG_LOG') -ge 2 ]" ||
+      { fail "$name" "the items did not take turns: $(grep '^Item' "$SAVER_DEBUG_LOG" | paste -sd ' ')"; kill "$pid"; return; }
+  else
+    wait_for 15 bash -c "[ \$(grep -c '^Item [0-9] shown on screen 0' '$SAVER_DEBUG_LOG') -ge 3 ]" ||
+      { fail "$name" "the show did not go on: $(grep '^Item' "$SAVER_DEBUG_LOG" | paste -sd ' ')"; kill "$pid"; return; }
+    ! grep -q '^Item [0-9] shown on screen 1' "$SAVER_DEBUG_LOG" || { fail "$name" "an item went to screen 1"; kill "$pid"; return; }
+  fi
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+  pass "$name"
+}
+
 test_damaged_package /s Return
 test_damaged_package /c Escape
 test_presentation_refused
@@ -545,6 +621,10 @@ test_preview "$WORK/holiday.scr" '#00ff00' "package with a preview picture"
 test_preview "$WORK/plain.scr" '#000000' "no package: black, no message"
 test_preview_without_host
 test_config_box
+test_links Escape "https://example.com/thanks"
+test_links F1 "https://example.com/help?from=f1"
+test_two_monitors false 2
+test_two_monitors true 1
 
 if [ "$FAILURES" -ne 0 ]; then
   echo "$FAILURES end-to-end test(s) failed; the programs' output:"

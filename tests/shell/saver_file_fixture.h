@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "test_pictures.h"
+
 #include <gtest/gtest.h>
 
 // Saver files for the shell tests: stand-in runtime bytes followed by a
@@ -32,18 +34,10 @@ class SaverFileFixture : public ::testing::Test {
     return writeFile(name, QByteArray("\x7f" "ELF stand-in runtime bytes") + packageBytes);
   }
 
-  static QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-  }
+  static QByteArray encoded(const QImage& image, const char* format) { return support::encodedPicture(image, format); }
 
   static QImage solid(int width, int height, QColor color) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
+    return support::solidPicture(QSize(width, height), color.rgb());
   }
 
   static package::PackageBuilder::Item item(const QByteArray& bytes, const char* ext, bool compress) {

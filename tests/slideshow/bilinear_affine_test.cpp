@@ -1,5 +1,7 @@
 #include "bilinear_affine.h"
 
+#include "test_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -41,11 +43,7 @@ QImage gradient(QSize size) {
   return image;
 }
 
-QImage flat(QSize size, QRgb colour) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(colour);
-  return image;
-}
+QImage flat(QSize size, QRgb colour) { return support::solidPicture(size, colour); }
 
 int largestDifference(QRgb a, QRgb b) {
   return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),

@@ -6,6 +6,8 @@
 #include "picture_effects.h"
 #include "placement.h"
 
+#include "test_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -23,19 +25,9 @@ constexpr QRgb kBlue = 0xFF0000FF;
 constexpr QRgb kRed = 0xFFFF0000;
 constexpr QRgb kGreen = 0xFF00FF00;
 
-QImage solid(int width, int height, QRgb colour) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(colour);
-  return image;
-}
+QImage solid(int width, int height, QRgb colour) { return support::solidPicture(QSize(width, height), colour); }
 
-QByteArray encoded(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
+QByteArray encoded(const QImage& image, const char* format) { return support::encodedPicture(image, format); }
 
 // A GIF of palette indices, one frame per entry of `frames`, with palette
 // index `transparent` keyed out when it is ≥ 0. The LZW stream resets the

@@ -7,6 +7,8 @@
 #include "position_kind.h"
 #include "recording_canvas.h"
 
+#include "test_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -20,9 +22,7 @@ constexpr QRgb kBlue = 0xFF0000FFu;
 constexpr QRgb kGrey = 0xFF808080u;
 
 QImage solid(QSize size, QRgb colour, QImage::Format format = QImage::Format_RGB32) {
-  QImage image(size, format);
-  image.fill(colour);
-  return image;
+  return support::solidPicture(size, colour, format);
 }
 
 // A frame with something under the overlays worth blending over.

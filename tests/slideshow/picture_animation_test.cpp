@@ -7,6 +7,8 @@
 #include "package_reader.h"
 #include "placement.h"
 
+#include "test_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -26,11 +28,7 @@ constexpr QRgb kGreen = 0xFF00FF00;
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kYellow = 0xFFFFFF00;
 
-QImage flat(QSize size, QRgb colour) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(colour);
-  return image;
-}
+QImage flat(QSize size, QRgb colour) { return support::solidPicture(size, colour); }
 
 QRgb gifColour(int frame) { return GifWriter::paletteColor((frame * 41 + 5) % 252); }
 
