@@ -27,8 +27,8 @@ int slideIntervalMs(int64_t seconds, int64_t itemDuration);
 int showStartIntervalMs(bool desktopStart, int64_t seconds, int64_t firstItemDuration);
 
 // Some systems lose timer messages: there each animation tick checks the
-// slide timer. True for the 9x releases (version codes 0–3) and for a
-// system whose version is unknown (−1).
+// slide timer. True for Windows 95, 98 and 98 SE (version codes 0–2) and
+// for a system whose version is unknown (−1); Windows ME (3) keeps its timers.
 bool timerWatchdogApplies(int osVersionId);
 
 // The watchdog's decision: the timer is enabled, has been started, and is

@@ -51,11 +51,11 @@ TEST(SlideTiming, FirstTimerOfTheShow) {
   }
 }
 
-TEST(SlideTiming, WatchdogAppliesToOldAndUnknownSystems) {
+TEST(SlideTiming, WatchdogAppliesTo95And98AndUnknownSystems) {
   const struct {
     int versionId;
     bool applies;
-  } cases[] = {{-1, true}, {0, true}, {3, true}, {4, false}, {5, false}, {7, false}, {-2, false}};
+  } cases[] = {{-1, true}, {0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {5, false}, {7, false}, {-2, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(timerWatchdogApplies(c.versionId), c.applies) << c.versionId;
   }
