@@ -8,6 +8,7 @@
 #include "desktop_grab.h"
 #include "extraction.h"
 #include "hardware_canvas.h"
+#include "hot_keys.h"
 #include "os_version.h"
 #include "password_check.h"
 #include "saver_temp_dir.h"
@@ -247,8 +248,10 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
       return true;
     case StartUpStep::StartUpdateFeed:
     case StartUpStep::StartNewsReader:
+      return true;  // the feeds come with their subsystem
     case StartUpStep::RegisterHotKeys:
-      return true;  // the feeds and hot keys come with their subsystems
+      platform::RegisterSaverHotKeys(winId());
+      return true;
   }
   return true;
 }
