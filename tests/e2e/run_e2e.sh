@@ -488,6 +488,42 @@ test_config_box() {
   pass "$name"
 }
 
+SETTINGS_FILE="$XDG_CONFIG_HOME/Vantorix/settings.ini"
+
+# A click on a tab or on empty space used to leave the keyboard focus with the
+# window around the box, where Esc and Enter did nothing.
+test_config_box_keys() {  # KEY
+  local name="/c: after a click on a tab and on empty space, $1 closes the box and writes its settings"
+  rm -f "$SETTINGS_FILE"
+  start "config$1" "$WORK/holiday.scr" /c
+  local pid=$LAST_PID
+  if ! wait_for 10 find_window "Holiday"; then fail "$name" "no window named Holiday"; kill "$pid"; return; fi
+  local window=$FOUND_WINDOW
+  # The second tab of the tab bar at the top left, then the empty column on the right.
+  xdotool windowfocus --sync "$window" mousemove --window "$window" 110 18 click 1
+  xdotool mousemove --window "$window" 515 200 click 1 key "$1"
+  wait_exit "$pid" 10 || { fail "$name" "still open after $1"; kill "$pid"; return; }
+  [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
+  grep -q '^.*Seconds=int:5' "$SETTINGS_FILE" 2>/dev/null || { fail "$name" "no settings written"; return; }
+  pass "$name"
+}
+
+# Opening a FIFO blocks until someone writes to it: such a settings file is
+# passed over and the show runs on the package's defaults.
+test_settings_fifo() {
+  local name="a settings file that is a FIFO does not hold up the start: /s runs and Esc ends it"
+  rm -f "$SETTINGS_FILE"
+  mkdir -p "$(dirname "$SETTINGS_FILE")"
+  mkfifo "$SETTINGS_FILE" || { fail "$name" "mkfifo failed"; return; }
+  start_show Holiday "$WORK/holiday.scr" /s || { fail "$name" "$WHY"; kill "$SHOW_PID"; rm -f "$SETTINGS_FILE"; return; }
+  local pid=$SHOW_PID
+  xdotool windowfocus --sync "$FOUND_WINDOW" key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; rm -f "$SETTINGS_FILE"; return; }
+  [ -p "$SETTINGS_FILE" ] || { fail "$name" "the FIFO was replaced"; return; }
+  rm -f "$SETTINGS_FILE"
+  pass "$name"
+}
+
 test_transition() {
   local name="a slide change is animated: the new picture unfolds from the left, Esc ends the show after it"
   start_show Wipe "$WORK/wipe.scr" /s || { fail "$name" "$WHY"; kill "$SHOW_PID"; return; }
@@ -545,6 +581,9 @@ test_preview "$WORK/holiday.scr" '#00ff00' "package with a preview picture"
 test_preview "$WORK/plain.scr" '#000000' "no package: black, no message"
 test_preview_without_host
 test_config_box
+test_config_box_keys Escape
+test_config_box_keys Return
+test_settings_fifo
 
 if [ "$FAILURES" -ne 0 ]; then
   echo "$FAILURES end-to-end test(s) failed; the programs' output:"
