@@ -138,6 +138,15 @@ JSON
     { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
 }
 make_show_package "$WORK/slides.scr" false
+# F2 exports the wallpaper and every other key ends the show.
+cat >"$WORK/wallpaper.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 60, "WallpaperKey": true,
+            "DefaultExitKeyboard": true, "DefaultExitESC": true},
+ "texts": {"0": "Wallpaper"},
+ "items": [{"file": "red.png"}]}
+JSON
+"$SAVERKIT" pack "$WORK/wallpaper.json" --runtime "$SAVER" -o "$WORK/wallpaper.scr" >"$WORK/pack.out" 2>&1 ||
+  { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
 make_show_package "$WORK/slides.exe" true
 # make_exit_package OUT NAME SECONDS MOVE BUTTON KEYBOARD ESC: two pictures and the four exit settings.
 make_exit_package() {
@@ -524,6 +533,25 @@ test_settings_fifo() {
   pass "$name"
 }
 
+# Under X11 a held key repeats as press and release pairs: a held F2 (the
+# wallpaper key, which never ends the show itself) must keep the show until
+# it is let go, and its release then ends it.
+test_held_wallpaper_key() {
+  local name="a held F2 keeps the show until it is let go"
+  start_show Wallpaper "$WORK/wallpaper.scr" /s || { fail "$name" "$WHY"; kill "$SHOW_PID"; return; }
+  local pid=$SHOW_PID
+  xdotool windowfocus --sync "$FOUND_WINDOW" keydown F2
+  # Held for 1.5 s, well past the first repeat (660 ms by default).
+  if wait_for 2 bash -c "! kill -0 $pid"; then
+    xdotool keyup F2
+    fail "$name" "the show ended while F2 was held"
+    return
+  fi
+  xdotool keyup F2
+  wait_exit "$pid" 10 || { fail "$name" "letting F2 go did not end the show"; return; }
+  pass "$name"
+}
+
 test_transition() {
   local name="a slide change is animated: the new picture unfolds from the left, Esc ends the show after it"
   start_show Wipe "$WORK/wipe.scr" /s || { fail "$name" "$WHY"; kill "$SHOW_PID"; return; }
@@ -584,6 +612,7 @@ test_config_box
 test_config_box_keys Escape
 test_config_box_keys Return
 test_settings_fifo
+test_held_wallpaper_key
 
 if [ "$FAILURES" -ne 0 ]; then
   echo "$FAILURES end-to-end test(s) failed; the programs' output:"
