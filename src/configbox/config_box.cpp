@@ -45,6 +45,9 @@ ConfigBox::ConfigBox(package::SaverPackage& package, const package::UserSettings
   if (!services_.openUrl) services_.openUrl = platform::OpenUrl;
   if (!services_.openStore) services_.openStore = package::openUserSettingsStore;
   setFont(boxFont());
+  // A click on a tab, a label or empty space gives the box the focus, not
+  // the window around it, so Esc and Enter still reach it.
+  setFocusPolicy(Qt::ClickFocus);
   ui_->setupUi(this);
   fillEffectList();
 
@@ -308,15 +311,25 @@ bool ConfigBox::saveSettings() {
 
 void ConfigBox::stopPreview() { ui_->ImgPreviewTrans->stop(); }
 
+namespace {
+
 // The box acts as a dialog: Esc and Enter are its Close button's keys. A
 // focused push button takes Enter itself.
+bool isCloseKey(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* keyEvent = static_cast<const QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers = keyEvent->modifiers();
+  if (modifiers != Qt::NoModifier && modifiers != Qt::KeypadModifier) return false;
+  const int key = keyEvent->key();
+  return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
 void ConfigBox::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-      btnCloseClick();
-      return;
-    }
+  if (isCloseKey(event)) {
+    btnCloseClick();
+    return;
   }
   QWidget::keyPressEvent(event);
 }
@@ -326,6 +339,12 @@ bool ConfigBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui_->imgBanner && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     imgBannerClick();
+    return true;
+  }
+  // The window hosting the box may hold the focus itself (it takes it when
+  // it appears): its Esc and Enter are the box's too.
+  if (watched == watchedWindow_ && watched != this && isCloseKey(event)) {
+    btnCloseClick();
     return true;
   }
   if (watched == watchedWindow_ && event->type() == QEvent::Close) {

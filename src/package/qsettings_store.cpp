@@ -88,6 +88,14 @@ SettingsValue decodeNative(const QVariant& stored) {
 
 QSettingsStore::QSettingsStore(Backend backend, const QString& location) : backend_(backend), location_(location) {
   if (location.isEmpty()) return;
+  // Opening a FIFO or a device blocks for ever (or reads endless bytes), and
+  // a folder can hold no settings: only a regular file, or a link to one, is
+  // opened. Without it the store reads nothing and refuses to save.
+  const QFileInfo info(location);
+  if (backend == Backend::TaggedFile && info.exists() && !info.isFile()) {
+    notAFile_ = true;
+    return;
+  }
   const auto format = backend == Backend::Registry ? QSettings::NativeFormat : QSettings::IniFormat;
   settings_ = std::make_unique<QSettings>(location, format);
 }
@@ -204,6 +212,9 @@ bool QSettingsStore::flush(QString* error) {
     if (error) *error = reason;
     return false;
   };
+  if (notAFile_) {
+    return fail(QStringLiteral("the settings could not be written to \"%1\" (it is not a regular file)").arg(location_));
+  }
   if (!settings_) return fail(QStringLiteral("there is no folder for the user's settings"));
   const bool file = backend_ == Backend::TaggedFile;
   const FileStamp before = file ? stampOf(location_) : FileStamp{};

@@ -19,7 +19,9 @@ namespace package {
 // written with its type in front: "int:<decimal>" or "str:<text>". Anything
 // else read from the file is SettingsValue::Type::Other. Key segments and
 // value names are escaped ('%', '/', '\\' become %25, %2F, %5C) so that no
-// name can reach another key.
+// name can reach another key. A location that exists but is not a regular
+// file (a FIFO, a device, a folder) is never opened: the store then reads
+// nothing and its flush fails.
 class QSettingsStore : public SettingsStore {
  public:
   enum class Backend { Registry, TaggedFile };
@@ -47,6 +49,7 @@ class QSettingsStore : public SettingsStore {
   std::unique_ptr<QSettings> settings_;  // null when there is no place to store
   QString refused_;                      // a write that could not be expressed, reported by flush
   bool dirty_ = false;                   // written since the last flush
+  bool notAFile_ = false;                // the location is there but is no regular file
 };
 
 // The per-user settings file used where there is no registry.

@@ -75,6 +75,12 @@ std::optional<InputNotice> ExitEventFilter::inputNotice(const QObject* watched, 
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       const auto* key = static_cast<const QKeyEvent*>(event);
+      // A held key repeats: X11 sends a release with every repeated press, so
+      // a held F2 would end the show before it is let go. Only the first
+      // press and the final release are the user's input.
+      if (key->isAutoRepeat()) {
+        return std::nullopt;
+      }
       const InputKind kind = event->type() == QEvent::KeyPress ? InputKind::KeyPress : InputKind::KeyRelease;
       return InputNotice{kind, {}, false, keyOf(key->key())};
     }

@@ -18,7 +18,9 @@ namespace shell {
 //
 // Each real input is seen once: mouse and key events count only where they
 // first arrive, at the window-system window (a QWindow); the copies Qt then
-// forwards and propagates to widgets are skipped.
+// forwards and propagates to widgets are skipped. A held key's auto-repeated
+// presses and releases are not input: the key counts when it goes down and
+// when it is let go.
 //
 // The application becoming active for the first time after install() is the
 // saver window appearing, not the user: it is not reported. Later gains and

@@ -7,6 +7,7 @@
 #include "damaged_package.h"
 #include "debug_log.h"
 #include "desktop_grab.h"
+#include "hot_keys.h"
 #include "os_version.h"
 #include "password_check.h"
 #include "saver_temp_dir.h"
@@ -250,7 +251,8 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
       show_.startUp(show::StartUpMoment::StartNewsReader);
       return true;
     case StartUpStep::RegisterHotKeys:
-      return true;  // the hot keys come with their platform part
+      platform::RegisterSaverHotKeys(winId());
+      return true;
   }
   return true;
 }

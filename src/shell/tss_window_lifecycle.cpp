@@ -3,6 +3,7 @@
 #include "config_box.h"
 #include "debug_log.h"
 #include "exit_event_filter.h"
+#include "hot_keys.h"
 #include "minimize_restart.h"
 #include "presentation_toolbar.h"
 #include "slide_timing.h"
@@ -195,7 +196,10 @@ FormCloseSteps::Hooks TSSWindow::closeHooks() {
 void TSSWindow::FormDestroy() {
   trace(QStringLiteral("Form Destroy"));
   show_.finalizeCanvases();
-  // The hot keys and the caption table come with their subsystems.
+  // internalWinId: the native window still exists here, and none is made
+  // for a window that never had one.
+  platform::UnregisterSaverHotKeys(internalWinId());
+  // The caption table comes with its subsystem.
 }
 
 }  // namespace shell

@@ -45,7 +45,8 @@ void TBitmapOverlay::DrawTexture(HardwareCanvas* canvas, const QString& textureN
   const QRectF bounds(GetBounds());
   const HardwareCanvas::Corners corners = {bounds.topLeft(), bounds.topRight(), bounds.bottomRight(),
                                            bounds.bottomLeft()};
-  canvas->drawTexturedQuad(texture, corners, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, true);
+  canvas->drawTexturedQuad(texture, QRectF(QPointF(0, 0), QSizeF(Bitmap.size())), corners,
+                           {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, true);
 }
 
 }  // namespace slideshow

@@ -110,9 +110,23 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, QSize screenS
     return fail(error, QStringLiteral("there is no item %1").arg(itemIndex));
   }
   if (screenSize.isEmpty()) return fail(error, QStringLiteral("the screen has no pixels"));
-  const package::TSaverItem& item = package_.items[itemIndex];
   const auto bytes = itemBytes(package_, itemIndex, error);
   if (!bytes) return std::nullopt;
+  return compose(itemIndex, *bytes, screenSize, background, random, error, {});
+}
+
+std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteArray& bytes, QSize screenSize,
+                                                    const QImage& background, platform::Random& random,
+                                                    QString* error, const StepMark& stepMark) const {
+  if (itemIndex < 0 || itemIndex >= int(package_.items.size())) {
+    return fail(error, QStringLiteral("there is no item %1").arg(itemIndex));
+  }
+  if (screenSize.isEmpty()) return fail(error, QStringLiteral("the screen has no pixels"));
+  const package::TSaverItem& item = package_.items[itemIndex];
+  const auto mark = [&stepMark](const char* text) {
+    if (stepMark) stepMark(text);
+  };
+  const PictureKind kind = pictureKindForExtension(item.Ext);
 
   ComposedFrame frame;
   frame.sizeMode = item.SizeMode == -1 ? settings_.stretch : item.SizeMode;
@@ -121,7 +135,7 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, QSize screenS
   // Placement needs only the picture's full size, which the header gives;
   // knowing the rectangle first lets a JPEG decode at the smallest scale that
   // still covers it. Natural sizes decode whole.
-  const std::optional<QSize> peeked = peekPictureSize(*bytes, item.Ext);
+  const std::optional<QSize> peeked = peekPictureSize(bytes, item.Ext);
   const bool placedEarly = peeked && !peeked->isEmpty();
   QSize coverSize;
   if (placedEarly) {
@@ -130,7 +144,10 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, QSize screenS
     if (!naturalSizeMode(frame.sizeMode)) coverSize = frame.placedRect.size();
   }
 
-  std::optional<DecodedPicture> decoded = decodePicture(*bytes, item.Ext, coverSize, settings_.colour1);
+  // Extensions without a decoder of their own go to the general loader.
+  if (kind == PictureKind::Other) mark("Time taken before LoadFromFile: ");
+  std::optional<DecodedPicture> decoded = decodePicture(bytes, item.Ext, coverSize, settings_.colour1);
+  if (kind == PictureKind::Other) mark("Time taken to LoadFromFile: ");
   if (!decoded) return fail(error, QStringLiteral("item %1 cannot be decoded").arg(itemIndex));
   if (decoded->fullSize.isEmpty() || decoded->image.isNull()) {
     return fail(error, QStringLiteral("item %1 has no pixels").arg(itemIndex));
@@ -140,13 +157,25 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, QSize screenS
     frame.placedRect = placePicture(frame.sizeMode, screenSize, decoded->fullSize, random);
   }
 
-  frame.animated = pictureKindForExtension(item.Ext) == PictureKind::Gif && decoded->frameCount > 1;
-  if (frame.animated) frame.animationBytes = *bytes;  // shared, not copied
+  mark("Time taken to init memimage: ");
+
+  frame.animated = kind == PictureKind::Gif && decoded->frameCount > 1;
+  if (frame.animated) frame.animationBytes = bytes;  // shared, not copied
   frame.hasAlpha = decoded->hasAlpha;
+  // The decoder has already taken the first frame and keyed out its
+  // transparent colour; the GIF steps are traced all the same.
+  if (kind == PictureKind::Gif) mark("Time taken before process GIF: ");
+  if (frame.animated) {
+    mark("Time taken to process GIF: ");
+    mark("Time taken to make GIF transparent: ");
+  }
   // A still picture without alpha is opaque: RGB32 holds it with alpha 255.
   const bool keepsAlpha = frame.hasAlpha || frame.animated;
+  const bool drawsGraphic = !frame.animated && kind != PictureKind::Png;
+  if (drawsGraphic) mark("Time taken before draw graphic: ");
   QImage picture = std::move(decoded->image)
                        .convertToFormat(keepsAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (drawsGraphic) mark("Time taken to draw graphic: ");
   applyEffects(picture, item.ImageFlags);
   if (maskExists(package_, item.MaskIndex)) {
     applyMask(picture, LoadMask(package_, item.MaskIndex), !keepsAlpha);
@@ -154,6 +183,7 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, QSize screenS
   }
   if (picture.isNull()) return fail(error, QStringLiteral("item %1 has no pixels").arg(itemIndex));
 
+  mark("Time taken before draw to screencopy: ");
   // Scaled once: the same layer goes onto the screen and into ImageFrame.
   QImage layer;
   if (!frame.placedRect.isEmpty()) {
@@ -170,6 +200,7 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, QSize screenS
     QPainter painter(&frame.screencopy);
     painter.drawImage(frame.placedRect.topLeft(), layer);
   }
+  mark("Time taken to draw to screencopy: ");
 
   frame.whiteBorder = (item.ImageFlags & kWhiteBorder) && !frame.animated;
   if (frame.whiteBorder) drawWhiteBorder(frame.screencopy, frame.placedRect);
@@ -180,8 +211,10 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, QSize screenS
 
   frame.imageFrame = buildImageFrame(layer, frame.placedRect.size(), settings_.slideZoomTilt, frame.whiteBorder);
   frame.picture = std::move(picture);
+  mark("Time taken to init ImageFrame: ");
 
   for (const OverlayDrawer& draw : overlays_) draw(frame.screencopy, frame, itemIndex);
+  mark("Time taken to draw overlays: ");
   return frame;
 }
 

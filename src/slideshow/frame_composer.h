@@ -57,6 +57,9 @@ class FrameComposer {
   // Draws a static overlay (logo, item label, news band) onto the composed
   // screen, in the order they were added, after the white border.
   using OverlayDrawer = std::function<void(QImage& screencopy, const ComposedFrame& frame, int itemIndex)>;
+  // Told the trace text of each step of the composition as that step ends
+  // ("Time taken to init memimage: "), so LoadImage can time its steps.
+  using StepMark = std::function<void(const char* text)>;
 
   FrameComposer(const package::SaverPackage& package, CompositionSettings settings);
 
@@ -69,6 +72,11 @@ class FrameComposer {
   // `error` when the item gives no frame.
   std::optional<ComposedFrame> compose(int itemIndex, QSize screenSize, const QImage& background,
                                        platform::Random& random, QString* error = nullptr) const;
+  // The same from the item's bytes, already read (itemBytes); `mark` hears
+  // each step as it ends.
+  std::optional<ComposedFrame> compose(int itemIndex, const QByteArray& bytes, QSize screenSize,
+                                       const QImage& background, platform::Random& random, QString* error,
+                                       const StepMark& mark) const;
 
   // The bytes of an item: its ExternalFile when it has one (at most
   // kMaxExternalItemBytes), else its block of the package, inflated.

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -42,8 +43,12 @@ class HardwareCanvas {
   virtual void beginScene() = 0;
   virtual void present() = 0;
 
-  virtual void drawTexturedQuad(int texture, const Corners& corners, const CornerColours& colours, bool blend) = 0;
-  virtual void drawRenderTarget(int target, const Corners& corners) = 0;
+  // Draws the `source` part of a texture or render target (in its pixels,
+  // from its top left; fractional for the sliding pieces) onto the quad
+  // `corners`, stretched when the sizes differ.
+  virtual void drawTexturedQuad(int texture, const QRectF& source, const Corners& corners,
+                                const CornerColours& colours, bool blend) = 0;
+  virtual void drawRenderTarget(int target, const QRectF& source, const Corners& corners) = 0;
   // Masked drawing of the transitions: drawing between the two calls only
   // marks the mask; later quads show through the marked area.
   virtual void beginMask() = 0;
@@ -63,8 +68,8 @@ class NullHardwareCanvas : public HardwareCanvas {
   bool renderToTarget(int, const std::function<void()>&) override { return false; }
   void beginScene() override {}
   void present() override {}
-  void drawTexturedQuad(int, const Corners&, const CornerColours&, bool) override {}
-  void drawRenderTarget(int, const Corners&) override {}
+  void drawTexturedQuad(int, const QRectF&, const Corners&, const CornerColours&, bool) override {}
+  void drawRenderTarget(int, const QRectF&, const Corners&) override {}
   void beginMask() override {}
   void endMask() override {}
 };

@@ -54,6 +54,10 @@ SlideLoader::Result SlideLoader::LoadImage(int index, bool desktopStart, const D
     mark("Time taken after background: ");
   }
 
+  // Each frame starts from its screen's background; the composer copies it
+  // when it lays the picture down.
+  mark("Time taken to copy background canvas: ");
+
   if (desktopStart) {
     for (int i = 0; i < surfaces_.screenCount(); ++i) {
       DisplaySurfaces::Screen& screen = surfaces_.screen(i);
@@ -62,6 +66,10 @@ SlideLoader::Result SlideLoader::LoadImage(int index, bool desktopStart, const D
     }
     result.desktop = true;
     result.composed = true;
+    if (index < 0) return result;
+    // The desktop is the frame: the item's bytes are not needed.
+    mark("Time taken to draw to BufferMain: ");
+    mark("Time taken to end LoadImage: ");
     return result;
   }
   if (index < 0 || index >= static_cast<int>(package_.items.size())) {
@@ -70,25 +78,34 @@ SlideLoader::Result SlideLoader::LoadImage(int index, bool desktopStart, const D
   }
   if (isMovieItem(package_.items[static_cast<size_t>(index)].Ext)) {
     result.skipped = true;  // played by the movie players once they exist
+    mark("Time taken to end LoadImage: ");
     return result;
   }
+
+  QString error;
+  mark("Time taken before readbufftofile: ");
+  const std::optional<QByteArray> bytes = FrameComposer::itemBytes(package_, index, &error);
+  if (!bytes) {
+    if (log_) log_(QStringLiteral("Item %1 not shown: %2").arg(index).arg(error));
+    return result;
+  }
+  mark("Time taken to readbufftofile: ");
 
   const int screenIndex = surfaces_.takeNextScreen();
   DisplaySurfaces::Screen& screen = surfaces_.screen(screenIndex);
   surfaces_.gifbackg = screen.backg;
   mark("Time taken to set gifbg: ");
-  QString error;
-  std::optional<ComposedFrame> frame =
-      composer_.compose(index, screen.geometry.size(), screen.backg, random_, &error);
+  std::optional<ComposedFrame> frame = composer_.compose(index, *bytes, screen.geometry.size(), screen.backg, random_,
+                                                         &error, [this](const char* text) { mark(text); });
   if (!frame) {
     if (log_) log_(QStringLiteral("Item %1 not shown: %2").arg(index).arg(error));
     return result;
   }
-  mark("Time taken to init ImageFrame: ");
   surfaces_.MemImage = frame->picture;
   surfaces_.ImageFrame = frame->imageFrame;
   screen.BufferMain = frame->screencopy;
   lastComposed_ = std::move(*frame);
+  mark("Time taken to draw to BufferMain: ");
   mark("Time taken to end LoadImage: ");
   result.composed = true;
   result.screen = screenIndex;

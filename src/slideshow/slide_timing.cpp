@@ -14,7 +14,7 @@ int showStartIntervalMs(bool desktopStart, int64_t seconds, int64_t firstItemDur
   return desktopStart ? kImmediateIntervalMs : slideIntervalMs(seconds, firstItemDuration);
 }
 
-bool timerWatchdogApplies(int osVersionId) { return osVersionId >= -1 && osVersionId <= 3; }
+bool timerWatchdogApplies(int osVersionId) { return osVersionId >= -1 && osVersionId <= 2; }
 
 bool timerWatchdogDue(bool timerEnabled, bool started, int64_t slideTimerStartMs, int intervalMs, int64_t nowMs) {
   if (!timerEnabled || !started) return false;

@@ -38,6 +38,11 @@ slideshow::HardwareCanvas::Corners cornersOf(const EdgeRectF& r) {
   return {QPointF(r.left, r.top), QPointF(r.right, r.top), QPointF(r.right, r.bottom), QPointF(r.left, r.bottom)};
 }
 
+// The hardware draws' source rectangles, in the pixels of the texture or
+// render target they read.
+QRectF sourceOf(const EdgeRect& r) { return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)); }
+QRectF sourceOf(const EdgeRectF& r) { return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)); }
+
 constexpr slideshow::HardwareCanvas::CornerColours kOpaqueWhite = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
 
 void copySameSize(const QImage& from, EdgeRect source, QImage& to, EdgeRect destination) {
@@ -131,7 +136,7 @@ TransitionSurface::TransitionSurface(const QImage& newFrame, const QImage& oldFr
     newTexture_ = hardware_->canvas->indexOfTexture(QStringLiteral("trans_imagenew"));
     const EdgeRect screen{0, 0, FrameWidth, FrameHeight};
     hardware_->canvas->renderToTarget(hardware_->Target2, [this, screen] {
-      hardware_->canvas->drawRenderTarget(hardware_->Target1, cornersOf(screen));
+      hardware_->canvas->drawRenderTarget(hardware_->Target1, sourceOf(screen), cornersOf(screen));
     });
   }
 }
@@ -148,7 +153,8 @@ bool TransitionSurface::BeginFrame(bool blackBackground) {
     try {
       hardware_->canvas->beginScene();
       if (!blackBackground) {
-        hardware_->canvas->drawRenderTarget(hardware_->Target1, cornersOf(EdgeRect{0, 0, FrameWidth, FrameHeight}));
+        const EdgeRect screen{0, 0, FrameWidth, FrameHeight};
+        hardware_->canvas->drawRenderTarget(hardware_->Target1, sourceOf(screen), cornersOf(screen));
       }
       return true;
     } catch (...) {
@@ -167,7 +173,8 @@ void TransitionSurface::DrawNewPart() {
   if (hardware_ != nullptr) {
     try {
       const auto corners = UseFloatRects ? cornersOf(DstRectF) : cornersOf(DstRect);
-      hardware_->canvas->drawTexturedQuad(newTexture_, corners, kOpaqueWhite, false);
+      const QRectF source = UseFloatRects ? sourceOf(SrcRectF) : sourceOf(SrcRect);
+      hardware_->canvas->drawTexturedQuad(newTexture_, source, corners, kOpaqueWhite, false);
       PersistQueue.push_back({SrcRect, DstRect, 0});
     } catch (...) {
     }
@@ -181,7 +188,7 @@ void TransitionSurface::DrawNewPart() {
 void TransitionSurface::DrawOldPart() {
   if (hardware_ != nullptr) {
     try {
-      hardware_->canvas->drawRenderTarget(hardware_->Target2,
+      hardware_->canvas->drawRenderTarget(hardware_->Target2, UseFloatRects ? sourceOf(SrcRectF) : sourceOf(SrcRect),
                                           UseFloatRects ? cornersOf(DstRectF) : cornersOf(DstRect));
     } catch (...) {
     }
@@ -194,7 +201,7 @@ void TransitionSurface::DrawOldPart() {
 void TransitionSurface::DrawScratchPart(bool keep) {
   if (hardware_ != nullptr) {
     try {
-      hardware_->canvas->drawRenderTarget(hardware_->Target3, cornersOf(DstRect));
+      hardware_->canvas->drawRenderTarget(hardware_->Target3, sourceOf(SrcRect), cornersOf(DstRect));
       if (keep) PersistQueue.push_back({SrcRect, DstRect, 1});
     } catch (...) {
     }
@@ -236,9 +243,10 @@ void TransitionSurface::FlushPersistQueue() {
   hardware_->canvas->renderToTarget(hardware_->Target1, [this] {
     for (const PersistEntry& entry : PersistQueue) {
       if (entry.kind == 0) {
-        hardware_->canvas->drawTexturedQuad(newTexture_, cornersOf(entry.destination), kOpaqueWhite, false);
+        hardware_->canvas->drawTexturedQuad(newTexture_, sourceOf(entry.source), cornersOf(entry.destination),
+                                            kOpaqueWhite, false);
       } else {
-        hardware_->canvas->drawRenderTarget(hardware_->Target3, cornersOf(entry.destination));
+        hardware_->canvas->drawRenderTarget(hardware_->Target3, sourceOf(entry.source), cornersOf(entry.destination));
       }
     }
   });
@@ -257,7 +265,8 @@ void TransitionSurface::EndMask(int alpha) {
   if (hardware_ == nullptr) return;
   try {
     const quint32 colour = (static_cast<quint32>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu;
-    hardware_->canvas->drawTexturedQuad(newTexture_, cornersOf(EdgeRect{0, 0, FrameWidth, FrameHeight}),
+    const EdgeRect screen{0, 0, FrameWidth, FrameHeight};
+    hardware_->canvas->drawTexturedQuad(newTexture_, sourceOf(screen), cornersOf(screen),
                                         {colour, colour, colour, colour}, true);
     hardware_->canvas->endMask();
   } catch (...) {

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -276,6 +278,52 @@ TEST(QSettingsStoreFile, ADamagedFileInAReadOnlyFolderFailsTheFlush) {
   EXPECT_FALSE(store.flush(&error));
   EXPECT_TRUE(error.contains(QStringLiteral("could not be written"))) << error.toStdString();
   makeWritable(folder);
+}
+
+// Opening a FIFO would block start-up for ever; a folder holds no settings.
+// Neither is opened: nothing is read (the package defaults apply) and saving
+// fails with a reason. A link to a regular file is a settings file.
+TEST(QSettingsStoreFile, OnlyARegularFileIsOpened) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+  if (QProcess::execute(QStringLiteral("mkfifo"), {fifo}) != 0) GTEST_SKIP() << "mkfifo is not available";
+  const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString linkToFifo = dir.filePath(QStringLiteral("fifo-link.ini"));
+  ASSERT_TRUE(QFile::link(fifo, linkToFifo));
+
+  for (const QString& path : {fifo, folder, linkToFifo}) {
+    SCOPED_TRACE(path.toStdString());
+    QSettingsStore store(QSettingsStore::Backend::TaggedFile, path);
+    EXPECT_FALSE(store.value(kKey, QStringLiteral("Seconds")));
+    EXPECT_FALSE(store.keyExists(kKey));
+    EXPECT_TRUE(store.subkeys(QStringLiteral("Software")).isEmpty());
+    store.setInteger(kKey, QStringLiteral("Seconds"), 10);
+    QString error;
+    EXPECT_FALSE(store.flush(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("not a regular file"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(fifo).isFile() == false && QFileInfo(fifo).exists()) << "the FIFO is left as it was";
+
+  const QString real = dir.filePath(QStringLiteral("real.ini"));
+  {
+    QSettingsStore first(QSettingsStore::Backend::TaggedFile, real);
+    first.setInteger(kKey, QStringLiteral("Seconds"), 12);
+    ASSERT_TRUE(first.flush());
+  }
+  const QString linkToFile = dir.filePath(QStringLiteral("link.ini"));
+  ASSERT_TRUE(QFile::link(real, linkToFile));
+  {
+    QSettingsStore store(QSettingsStore::Backend::TaggedFile, linkToFile);
+    EXPECT_EQ(store.value(kKey, QStringLiteral("Seconds"))->integer, 12);
+    store.setInteger(kKey, QStringLiteral("Seconds"), 20);
+    QString error;
+    EXPECT_TRUE(store.flush(&error)) << error.toStdString();
+  }
+  EXPECT_EQ(QSettingsStore(QSettingsStore::Backend::TaggedFile, real).value(kKey, QStringLiteral("Seconds"))->integer,
+            20)
+      << "written through the link";
 }
 
 TEST(QSettingsStoreFile, NoPlaceToStoreReadsNothingAndFailsTheFlush) {

@@ -104,7 +104,7 @@ TEST_F(RenderAtTest, TheGifShowsTheFrameOfThatMomentAndEndsOnItsLast) {
 TEST_F(RenderAtTest, AMomentOutsideTheSlidesRangeIsAUsageError) {
   builder_.items.push_back(item(png(QSize(8, 8), kRed), ".PNG"));
   const QString saver = fixture_.write("bad.scr", builder_);
-  for (const char* at : {"-1", "soon", "1000001"}) {
+  for (const char* at : {"-1", "soon", "2147483001"}) {
     const SaverkitResult result = runCommand({"render", saver, "--item", "0", "--size", "16x16", "--seed", "1",
                                               "--at", at, "-o", fixture_.path("x.png")});
     EXPECT_EQ(result.status, 2) << at;

@@ -42,8 +42,8 @@ std::unique_ptr<QEvent> mouseEvent(QEvent::Type type, QPoint global, Qt::MouseBu
   return std::make_unique<QMouseEvent>(type, QPointF(1, 1), QPointF(global), button, buttons, Qt::NoModifier);
 }
 
-std::unique_ptr<QEvent> keyEvent(QEvent::Type type, int key) {
-  return std::make_unique<QKeyEvent>(type, key, Qt::NoModifier);
+std::unique_ptr<QEvent> keyEvent(QEvent::Type type, int key, bool autoRepeat = false) {
+  return std::make_unique<QKeyEvent>(type, key, Qt::NoModifier, QString(), autoRepeat);
 }
 
 struct NoticeCase {
@@ -77,6 +77,10 @@ TEST(ExitEventFilterNoticeTest, TurnsWindowEventsIntoNotices) {
        InputNotice{InputKind::KeyRelease, {}, false, InputKey::F2}},
       {"ShiftIsAKey", [] { return keyEvent(QEvent::KeyPress, Qt::Key_Shift); }, true,
        InputNotice{InputKind::KeyPress, {}, false, InputKey::Other}},
+      {"RepeatedPressOfAHeldKey", [] { return keyEvent(QEvent::KeyPress, Qt::Key_Escape, true); }, true,
+       std::nullopt},
+      {"RepeatedReleaseOfAHeldKey", [] { return keyEvent(QEvent::KeyRelease, Qt::Key_F2, true); }, true,
+       std::nullopt},
       {"WidgetCopyOfAKey", [] { return keyEvent(QEvent::KeyPress, Qt::Key_Escape); }, false, std::nullopt},
       {"WidgetCopyOfAClick", [] { return mouseEvent(QEvent::MouseButtonPress, {5, 6}, Qt::LeftButton); }, false,
        std::nullopt},
@@ -139,6 +143,32 @@ TEST_F(ExitEventFilterTest, JudgesEachInputOnceAndLetsItThrough) {
   QWidget widget;
   send(&widget, keyEvent(QEvent::KeyPress, Qt::Key_A));  // the forwarded copy
   EXPECT_EQ(outcomes_.size(), 3u);
+}
+
+// Under X11 a held key sends a release with every repeated press. A held F2
+// (the wallpaper key) must not end the show until it is let go.
+TEST_F(ExitEventFilterTest, AHeldKeyCountsWhenPressedAndWhenLetGo) {
+  ExitSettings settings = allOn();
+  settings.WallpaperKey = true;
+  ExitDecision decision(settings, QPoint(100, 100));
+  std::vector<ExitOutcome> outcomes;
+  ExitEventFilter filter(decision, [] { return false; }, [&](const ExitOutcome& o) { outcomes.push_back(o); });
+  filter_->remove();
+  filter.install();
+
+  send(&window_, keyEvent(QEvent::KeyPress, Qt::Key_F2));
+  for (int i = 0; i < 3; ++i) {
+    send(&window_, keyEvent(QEvent::KeyRelease, Qt::Key_F2, true));
+    send(&window_, keyEvent(QEvent::KeyPress, Qt::Key_F2, true));
+  }
+  ASSERT_EQ(outcomes.size(), 1u) << "only the first press is judged";
+  EXPECT_TRUE(outcomes[0].exportWallpaper);
+  EXPECT_FALSE(outcomes[0].finish);
+  EXPECT_EQ(window_.keyEvents, 7) << "the window still gets the repeats";
+
+  send(&window_, keyEvent(QEvent::KeyRelease, Qt::Key_F2));
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_TRUE(outcomes[1].finish) << "letting the key go ends the show";
 }
 
 TEST_F(ExitEventFilterTest, IgnoresInputWhileSuspendedAndAfterRemoval) {

@@ -102,6 +102,7 @@ TEST(TBitmapOverlayTest, DrawTextureUsesTheNamedTextureElseDrawsInSoftware) {
   EXPECT_EQ(canvas.quads[0].texture, 1);
   EXPECT_EQ(canvas.quads[0].corners[0], QPointF(3, 4));
   EXPECT_EQ(canvas.quads[0].corners[2], QPointF(13, 9));
+  EXPECT_EQ(canvas.quads[0].source, QRectF(0, 0, 10, 5)) << "the whole texture";
   EXPECT_EQ(frame.pixel(3, 4), kFrameColour);
 
   overlay.DrawTexture(&canvas, QStringLiteral("labeloverlay"), frame);  // no such texture

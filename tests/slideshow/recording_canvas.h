@@ -17,6 +17,7 @@ class RecordingCanvas : public slideshow::NullHardwareCanvas {
   };
   struct Quad {
     int texture;
+    QRectF source;
     Corners corners;
   };
 
@@ -36,8 +37,9 @@ class RecordingCanvas : public slideshow::NullHardwareCanvas {
     return -1;
   }
   void removeTexture(int index) override { textures.erase(textures.begin() + index); }
-  void drawTexturedQuad(int texture, const Corners& corners, const CornerColours&, bool) override {
-    quads.push_back({texture, corners});
+  void drawTexturedQuad(int texture, const QRectF& source, const Corners& corners, const CornerColours&,
+                        bool) override {
+    quads.push_back({texture, source, corners});
   }
 
   std::vector<Texture> textures;

@@ -20,16 +20,18 @@ TEST(SlideTiming, IntervalFromSecondsAndItemDuration) {
       {"duration 0 uses seconds", 5, 0, 5000},
       {"duration -5 uses seconds", 7, -5, 7000},
       {"one second", 1, -1, 1000},
-      {"longest", 1000, -1, 1000000},
+      {"the spin box's longest", 1000, -1, 1000000},
+      {"seconds above the spin box", 1001, -1, 1001000},
+      {"a day of seconds", 86400, -1, 86400000},
+      {"an item lasting a day", 5, 86400, 86400000},
       {"seconds 0", 0, -1, 1000},
       {"seconds -5", -5, -1, 1000},
       {"seconds -5, item duration", -5, 3, 3000},
-      {"seconds above the range", 1001, -1, 1000000},
-      {"seconds overflowing x 1000", kInt32Max, -1, 1000000},
-      {"seconds just overflowing x 1000", 2147484, -1, 1000000},
+      {"the timer's longest", 2147483, -1, 2147483000},
+      {"seconds just overflowing x 1000", 2147484, -1, 2147483000},
+      {"seconds overflowing x 1000", kInt32Max, -1, 2147483000},
       {"seconds most negative", kInt32Min, kInt32Min, 1000},
-      {"duration overflowing x 1000", 5, kInt32Max, 1000000},
-      {"duration above the range", 5, 5000, 1000000},
+      {"duration overflowing x 1000", 5, kInt32Max, 2147483000},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(slideIntervalMs(c.seconds, c.duration), c.expectedMs) << c.what;
@@ -51,11 +53,11 @@ TEST(SlideTiming, FirstTimerOfTheShow) {
   }
 }
 
-TEST(SlideTiming, WatchdogAppliesToOldAndUnknownSystems) {
+TEST(SlideTiming, WatchdogAppliesTo95And98AndUnknownSystems) {
   const struct {
     int versionId;
     bool applies;
-  } cases[] = {{-1, true}, {0, true}, {3, true}, {4, false}, {5, false}, {7, false}, {-2, false}};
+  } cases[] = {{-1, true}, {0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {5, false}, {7, false}, {-2, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(timerWatchdogApplies(c.versionId), c.applies) << c.versionId;
   }

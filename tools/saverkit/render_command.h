@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "slide_timing.h"
+
 // `saverkit render SAVER --item N --size WxH --seed S [--at MS] -o frame.png`:
 // the frame the runtime composes for one item on one screen, without a
 // display; with --at, the frame on screen MS ms after the slide started (the
@@ -25,8 +27,8 @@ struct RenderRequest {
 };
 
 inline constexpr int kMaxRenderSide = 16384;
-// The longest slide lasts 1000 s.
-inline constexpr int64_t kMaxRenderAtMs = 1'000'000;
+// A moment within the longest slide the timer can count.
+inline constexpr int64_t kMaxRenderAtMs = int64_t(slideshow::kMaxSlideSeconds) * 1000;
 
 // nullopt when the command line is malformed (a missing option, a size that
 // is not WxH within 1…kMaxRenderSide, a seed outside 0…2^32 − 1, a moment

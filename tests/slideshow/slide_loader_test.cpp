@@ -1,0 +1,175 @@
+#include "slide_loader.h"
+
+#include "../package/package_fixture.h"
+#include "hardware_canvas.h"
+#include "package_reader.h"
+#include "picture_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+using namespace slideshow;
+using package::PackageBuilder;
+
+namespace {
+
+// A clock that moves on by 3 ms every time it is read, so every timed step
+// takes a measurable while.
+class SteppingClock : public platform::Clock {
+ public:
+  int64_t nowMs() const override { return now_ += 3; }
+
+ private:
+  mutable int64_t now_ = 1000;
+};
+
+QImage solid(QSize size, QRgb colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+PackageBuilder::Item item(const QByteArray& bytes, const char* ext) {
+  PackageBuilder::Item entry;
+  entry.record.Ext = ext;
+  entry.data.bytes = bytes;
+  entry.data.compress = true;
+  return entry;
+}
+
+const QStringList kBeforeComposing = {
+    "Time taken to copy background canvas: ",
+    "Time taken before readbufftofile: ",
+    "Time taken to readbufftofile: ",
+    "Time taken to set gifbg: ",
+};
+const QStringList kAfterDecoding = {
+    "Time taken before draw to screencopy: ", "Time taken to draw to screencopy: ",
+    "Time taken to init ImageFrame: ",         "Time taken to draw overlays: ",
+    "Time taken to draw to BufferMain: ",      "Time taken to end LoadImage: ",
+};
+const QStringList kDrawGraphic = {"Time taken before draw graphic: ", "Time taken to draw graphic: "};
+
+class SlideLoaderTest : public ::testing::Test {
+ protected:
+  // Loads item `index` of a package holding `items`; the trace lines come
+  // back without their figures, each checked to be a count of milliseconds.
+  QStringList traceOf(const std::vector<PackageBuilder::Item>& items, int index, bool desktopStart = false,
+                      bool rebuildBackgrounds = false) {
+    PackageBuilder builder;
+    builder.items = items;
+    const QString path = fixture_.write(QStringLiteral("saver%1.scr").arg(++saved_), builder);
+    QString error;
+    package_ = package::PackageReader::read(path, package::ReadScope::Everything, &error);
+    EXPECT_TRUE(package_.has_value()) << error.toStdString();
+    if (!package_) return {};
+
+    surfaces_ = std::make_unique<DisplaySurfaces>();
+    surfaces_->createFirstScreen(QRect(0, 0, 64, 48), solid(QSize(64, 48), 0xFF101010),
+                                 std::make_unique<NullHardwareCanvas>(), 0);
+    BackgroundSettings background;
+    background.rebuildEachItem = rebuildBackgrounds;
+    backgrounds_ = std::make_unique<BackgroundBuilder>(background, QImage());
+    SlideLoader::buildBackgrounds(*surfaces_, *backgrounds_, random_, {});
+
+    QStringList lines;
+    const QRegularExpression timed(QStringLiteral("^(Time taken [^:]*: )(\\d+)$"));
+    SlideLoader loader(*package_, *surfaces_, *backgrounds_, CompositionSettings{}, random_, clock_,
+                       [&](const QString& line) {
+                         const QRegularExpressionMatch m = timed.match(line);
+                         if (!m.hasMatch()) {
+                           lines << line;
+                           return;
+                         }
+                         EXPECT_GT(m.captured(2).toInt(), 0) << line.toStdString();
+                         lines << m.captured(1);
+                       });
+    const auto desktop = [](int, QSize size) { return solid(size, 0xFF336699); };
+    result_ = loader.LoadImage(index, desktopStart, desktop);
+    return lines;
+  }
+
+  PackageFixture fixture_;
+  std::optional<package::SaverPackage> package_;
+  std::unique_ptr<DisplaySurfaces> surfaces_;
+  std::unique_ptr<BackgroundBuilder> backgrounds_;
+  platform::Random random_{3};
+  SteppingClock clock_;
+  SlideLoader::Result result_;
+  int saved_ = 0;
+};
+
+TEST_F(SlideLoaderTest, TimesEachStepOfAPictureInOrder) {
+  const QSize size(8, 6);
+  const QByteArray png = fixtures::encode(solid(size, 0xFFFF0000), "PNG");
+  const QByteArray bmp = fixtures::encode(solid(size, 0xFFFF0000), "BMP");
+  const QByteArray ppm = fixtures::encode(solid(size, 0xFFFF0000), "PPM");
+  const std::vector<int> pixels(size_t(size.width() * size.height()), 1);
+  const QByteArray stillGif = fixtures::gifFile(size, {0xFF000000, 0xFFFF0000}, {pixels});
+  const QByteArray animatedGif = fixtures::gifFile(size, {0xFF000000, 0xFFFF0000}, {pixels, pixels}, 0);
+
+  const QStringList decodedInMemory = {"Time taken to init memimage: "};
+  const QStringList generalLoader = {"Time taken before LoadFromFile: ", "Time taken to LoadFromFile: ",
+                                     "Time taken to init memimage: "};
+  const QStringList gifStart = {"Time taken to init memimage: ", "Time taken before process GIF: "};
+  const QStringList gifFrames = {"Time taken to process GIF: ", "Time taken to make GIF transparent: "};
+  const struct {
+    const char* what;
+    PackageBuilder::Item item;
+    QStringList decoding;  // the lines between "set gifbg" and "before draw to screencopy"
+  } cases[] = {
+      {"PNG", item(png, ".PNG"), decodedInMemory},
+      {"BMP", item(bmp, ".BMP"), decodedInMemory + kDrawGraphic},
+      {"another format", item(ppm, ".PPM"), generalLoader + kDrawGraphic},
+      {"still GIF", item(stillGif, ".GIF"), gifStart + kDrawGraphic},
+      {"animated GIF", item(animatedGif, ".GIF"), gifStart + gifFrames},
+  };
+  for (const auto& c : cases) {
+    const QStringList lines = traceOf({c.item}, 0);
+    EXPECT_TRUE(result_.composed) << c.what;
+    EXPECT_EQ(lines, kBeforeComposing + c.decoding + kAfterDecoding) << c.what << "\n"
+                                                                      << lines.join('\n').toStdString();
+  }
+}
+
+TEST_F(SlideLoaderTest, RenewedBackgroundsAreTimedFirst) {
+  const QByteArray png = fixtures::encode(solid(QSize(8, 6), 0xFFFF0000), "PNG");
+  const QStringList lines = traceOf({item(png, ".PNG")}, 0, false, true);
+  const QStringList expected = QStringList{"Time taken before background: ", "Time taken after background: "} +
+                               kBeforeComposing + QStringList{"Time taken to init memimage: "} + kAfterDecoding;
+  EXPECT_EQ(lines, expected) << lines.join('\n').toStdString();
+}
+
+TEST_F(SlideLoaderTest, ShortPathsEndTheirTraceWhereTheyStop) {
+  const QByteArray png = fixtures::encode(solid(QSize(8, 6), 0xFFFF0000), "PNG");
+  const QString copied = "Time taken to copy background canvas: ";
+  const QString ended = "Time taken to end LoadImage: ";
+  const struct {
+    const char* what;
+    std::vector<PackageBuilder::Item> items;
+    int index;
+    bool desktopStart;
+    QStringList expected;
+  } cases[] = {
+      {"no item", {}, -1, false, {copied}},
+      {"desktop start without items", {}, -1, true, {copied}},
+      {"desktop start", {item(png, ".PNG")}, 0, true, {copied, "Time taken to draw to BufferMain: ", ended}},
+      {"a video", {item("not decoded here", ".WMV")}, 0, false, {copied, ended}},
+      {"a picture that cannot be decoded",
+       {item("not a picture", ".PNG")},
+       0,
+       false,
+       kBeforeComposing + QStringList{"Item 0 not shown: item 0 cannot be decoded"}},
+  };
+  for (const auto& c : cases) {
+    const QStringList lines = traceOf(c.items, c.index, c.desktopStart);
+    EXPECT_EQ(lines, c.expected) << c.what << "\n" << lines.join('\n').toStdString();
+  }
+}
+
+}  // namespace
