@@ -140,7 +140,7 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, QSize screenS
     frame.placedRect = placePicture(frame.sizeMode, screenSize, decoded->fullSize, random);
   }
 
-  frame.animated = pictureKindForExtension(item.Ext) == PictureKind::Gif && decoded->frameCount > 1;
+  frame.animated = pictureKindOf(*bytes, item.Ext) == PictureKind::Gif && decoded->frameCount > 1;
   frame.hasAlpha = decoded->hasAlpha;
   // A still picture without alpha is opaque: RGB32 holds it with alpha 255.
   const bool keepsAlpha = frame.hasAlpha || frame.animated;
