@@ -2,6 +2,7 @@
 // apart (and a few it hands to Qt's readers): the header peek, a full-size
 // decode and a DCT-scaled one, as a slide, a logo and a mask would ask.
 #include "picture_decoder.h"
+#include "stderr_capture.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -10,6 +11,12 @@
 #include <cstdint>
 
 using namespace slideshow;
+
+// The fuzzer's own reports go to standard error: nothing may capture it.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::StderrCapture::setEnabled(false);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every input under every extension, so that a picture from the seeds is
