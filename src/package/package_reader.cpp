@@ -25,6 +25,25 @@ QByteArray readExactly(QFile& file, qint64 position, qint64 size, const char* wh
   return bytes;
 }
 
+// The header field that holds each section's size, in file order.
+const char* sectionSizeField(Section section) {
+  switch (section) {
+    case Section::FlashModule: return "FlashModuleSize";
+    case Section::Preview: return "PreviewSize";
+    case Section::Banner: return "BannerSize";
+    case Section::ExitBanner: return "ExitBannerPackedSize";
+    case Section::Logo: return "LogoPackedSize";
+    case Section::Items: return "ItemsSectionSize";
+    case Section::Masks: return "MasksSectionSize";
+    case Section::EnterSounds: return "EnterSoundsSectionSize";
+    case Section::BackImage: return "BackImagePackedSize";
+    case Section::Music: return "MusicSectionSize";
+    case Section::Texts: return "StringsSectionSize";
+    case Section::NamedResources: break;
+  }
+  return "the named-resource section";
+}
+
 // The header's sizes must describe sections that fit between the package
 // start and the trailer, and its counts records that fit in their sections.
 void checkLayout(const SaverPackage& package) {
@@ -36,10 +55,17 @@ void checkLayout(const SaverPackage& package) {
   qint64 used = 0;
   for (int s = 0; s < static_cast<int>(Section::NamedResources); ++s) {
     const qint64 size = package.sectionSize(static_cast<Section>(s));
-    if (size < 0) throw ReadFailure(QStringLiteral("section %1 has a negative size").arg(s + 1));
+    if (size < 0) {
+      throw ReadFailure(
+          QStringLiteral("%1 %2 is negative").arg(QLatin1String(sectionSizeField(static_cast<Section>(s)))).arg(size));
+    }
     used += size;
+    if (used > room) {
+      throw ReadFailure(QStringLiteral("%1 %2 runs past the trailer")
+                            .arg(QLatin1String(sectionSizeField(static_cast<Section>(s))))
+                            .arg(size));
+    }
   }
-  if (used > room) throw ReadFailure(QStringLiteral("the sections run past the trailer"));
 
   struct Count {
     const char* name;
@@ -55,7 +81,10 @@ void checkLayout(const SaverPackage& package) {
   };
   for (const Count& c : counts) {
     if (c.count < 0 || qint64(c.count) * c.recordSize > c.sectionSize) {
-      throw ReadFailure(QStringLiteral("%1 %2 does not fit its section").arg(QLatin1String(c.name)).arg(c.count));
+      throw ReadFailure(QStringLiteral("%1 %2 does not fit its section of %3 bytes")
+                            .arg(QLatin1String(c.name))
+                            .arg(c.count)
+                            .arg(c.sectionSize));
     }
   }
 }
@@ -64,12 +93,14 @@ TSCVarSizeInfo parseTexts(const QByteArray& section) {
   TSCVarSizeInfo texts;
   qsizetype position = 0;
   for (int slot : kTextFileOrder) {
-    if (position + 2 > section.size()) throw ReadFailure(QStringLiteral("text %1 runs past its section").arg(slot));
+    const auto pastEnd = [&] {
+      return ReadFailure(
+          QStringLiteral("text %1 runs past the texts section (StringsSectionSize %2)").arg(slot).arg(section.size()));
+    };
+    if (position + 2 > section.size()) throw pastEnd();
     const int length = readUInt16(section, position);
     position += 2;
-    if (length > section.size() - position) {
-      throw ReadFailure(QStringLiteral("text %1 runs past its section").arg(slot));
-    }
+    if (length > section.size() - position) throw pastEnd();
     texts[static_cast<size_t>(slot)] = section.mid(position, length);
     position += length;
   }
@@ -82,10 +113,14 @@ NamedResources readDirectory(QFile& file, const SaverPackage& package) {
   // A package without named resources may end its last section right at the
   // trailer; anything between 1 and 3 bytes is a cut-off count.
   if (rest == 0) return NamedResources(package.filePath, {}, start, package.trailerStart());
-  if (rest < 4) throw ReadFailure(QStringLiteral("the named-resource count is cut off"));
+  if (rest < 4) {
+    throw ReadFailure(QStringLiteral("the named-resource count is cut off (%1 bytes before the trailer)").arg(rest));
+  }
   const int32_t count = readInt32(readExactly(file, start, 4, "the named-resource count"), 0);
   if (count < 0 || qint64(count) * kNamedEntrySize > rest - 4) {
-    throw ReadFailure(QStringLiteral("the named-resource directory of %1 entries does not fit").arg(count));
+    throw ReadFailure(QStringLiteral("the named-resource directory of %1 entries does not fit its %2 bytes")
+                          .arg(count)
+                          .arg(rest - 4));
   }
   const QByteArray bytes = readExactly(file, start + 4, qint64(count) * kNamedEntrySize, "the named-resource directory");
   std::vector<TNamedDataEntry> entries;
@@ -131,9 +166,11 @@ std::optional<SaverPackage> PackageReader::read(const QString& path, ReadScope s
     checkLayout(package);
     if (scope == ReadScope::Trailer) return package;
 
-    package.resources = readDirectory(file, package);
+    // The texts first: the directory starts where they end, so a wrong texts
+    // size would otherwise be reported as a directory that does not fit.
     package.texts = parseTexts(readExactly(file, package.sectionStart(Section::Texts),
-                                           package.header.StringsSectionSize, "the texts"));
+                                           package.header.StringsSectionSize, "the texts section"));
+    package.resources = readDirectory(file, package);
     package.captions = CaptionTable::load(package.text(kCaptionTranslationText), QStringLiteral("Screen Saver"));
     if (scope == ReadScope::HeaderAndTexts) return package;
 

@@ -14,6 +14,12 @@ namespace platform {
 // made at all. The result is remembered and checked again on every call.
 QString GetSaverTempDir();
 
+// Removes, with everything in them, the folders with a random name that this
+// run had to make because the usual one was not private; the usual folder
+// stays. Runs by itself when the process exits normally, so that no run
+// leaves such a folder behind.
+void removeOwnSaverTempDirs();
+
 // The private folder `name` inside `parentDir`: created if missing, used when
 // it is a real directory (not a link) owned by this user with no rights for
 // group or others; otherwise a new folder `name`-XXXXXX made by mkdtemp.

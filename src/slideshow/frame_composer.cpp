@@ -126,7 +126,8 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteAr
   const auto mark = [&stepMark](const char* text) {
     if (stepMark) stepMark(text);
   };
-  const PictureKind kind = pictureKindForExtension(item.Ext);
+  // The first bytes name the format; the extension only where they say nothing.
+  const PictureKind kind = pictureKindOf(bytes, item.Ext);
 
   ComposedFrame frame;
   frame.sizeMode = item.SizeMode == -1 ? settings_.stretch : item.SizeMode;

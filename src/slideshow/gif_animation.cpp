@@ -2,6 +2,7 @@
 
 #include "mask_loader.h"
 #include "picture_budget.h"
+#include "picture_decoder.h"
 #include "picture_effects.h"
 
 #include <algorithm>
@@ -79,7 +80,8 @@ bool GifAnimation::openReader() {
 bool GifAnimation::load(const QByteArray& bytes, QRgb keyColour, FrameTreatment treatment) {
   clear();
   bytes_ = bytes;
-  if (!openReader() || !reader_->canRead() || !withinPictureBudget(reader_->size()) || reader_->imageCount() < 1) {
+  if (!openReader() || !reader_->canRead() || reader_->imageCount() < 1 ||
+      !gifWithinBudget(bytes_, reader_->imageCount())) {
     clear();
     return false;
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes a small seed corpus for the package fuzzers: a few packages built by
-# `saverkit pack` from manifests that touch every section.
+# `saverkit pack` from manifests that touch every section, a settings file and
+# a compressed block as the extraction fuzzer reads it.
 # usage: make_seeds.sh SAVERKIT OUT_DIR
 set -euo pipefail
 saverkit=$1
@@ -28,3 +29,7 @@ cat > "$work/empty.json" <<'JSON'
 JSON
 "$saverkit" pack "$work/full.json" --runtime "$work/runtime" -o "$out/full.scr"
 "$saverkit" pack "$work/empty.json" --runtime "$work/runtime" -o "$out/empty.scr"
+# The settings file: a saver's key with values of both kinds and one update entry.
+printf '[Software]\nSeed=str:x\n[Seed]\nSeconds=int:5\nStretch=int:1\nFontName=str:Verdana\n[Seed%%5CUpdates]\nurl0=str:http://127.0.0.1/a.jpg\nactive0=int:1\n' >"$out/settings.ini"
+# Extraction: stored size 41, packed size 25, compressed, at 0, then the zlib stream.
+printf '\x29\x00\x00\x00\x19\x00\x00\x00\x01\x00\x78\x9c\x2b\xc8\x4c\x2e\x29\x2d\x4a\x55\x48\xaa\x2c\x49\x2d\x56\x28\xc0\xcd\x03\x00\x51\x6a\x10\x0a' >"$out/block.z"

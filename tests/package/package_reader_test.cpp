@@ -181,33 +181,39 @@ TEST(PackageReader, BuilderAndReaderAgree) {
 }
 
 // Each case damages one thing; the reader must refuse the package, not crash.
-TEST(PackageReader, RefusesDamagedPackages) {
+// Each refusal is one line that names the section or field that failed the
+// check, not a later one that the damage happened to upset.
+TEST(PackageReader, RefusesDamagedPackagesNamingTheCause) {
   struct Case {
     const char* what;
     std::function<void(QByteArray&)> damage;
+    const char* names;
   };
   const auto headerAt = [](QByteArray& bytes, int offset, int32_t value) {
     bytes.replace(bytes.size() - 530 + offset, 4, le32(value));
   };
   const Case cases[] = {
-      {"no signature", [](QByteArray& b) { b[b.size() - 1] = 'X'; }},
-      {"too short", [](QByteArray& b) { b = b.right(100); }},
-      {"PackageSize beyond the file", [&](QByteArray& b) { headerAt(b, 0, b.size() + 100); }},
-      {"PackageSize below the trailer", [&](QByteArray& b) { headerAt(b, 0, 100); }},
-      {"negative section", [&](QByteArray& b) { headerAt(b, 44, -5); }},
-      {"sections past the trailer", [&](QByteArray& b) { headerAt(b, 28, 0x7FFFFFF0); }},
-      {"item count past its section", [&](QByteArray& b) { headerAt(b, 8, 2); }},
-      {"negative music count", [&](QByteArray& b) { headerAt(b, 12, -1); }},
+      {"no signature", [](QByteArray& b) { b[b.size() - 1] = 'X'; }, "signature missing"},
+      {"too short", [](QByteArray& b) { b = b.right(100); }, "too short"},
+      {"PackageSize beyond the file", [&](QByteArray& b) { headerAt(b, 0, b.size() + 100); }, "PackageSize"},
+      {"PackageSize below the trailer", [&](QByteArray& b) { headerAt(b, 0, 100); }, "PackageSize 100"},
+      {"negative section", [&](QByteArray& b) { headerAt(b, 44, -5); }, "PreviewSize -5 is negative"},
+      {"sections past the trailer", [&](QByteArray& b) { headerAt(b, 28, 0x7FFFFFF0); },
+       "ItemsSectionSize 2147483632 runs past the trailer"},
+      {"item count past its section", [&](QByteArray& b) { headerAt(b, 8, 2); }, "ItemCount 2"},
+      {"negative music count", [&](QByteArray& b) { headerAt(b, 12, -1); }, "MusicCount -1"},
       {"texts too short", [&](QByteArray& b) {
          // shrink the texts section: the last text runs past it
          int32_t size = 0;
          std::memcpy(&size, b.constData() + b.size() - 530 + 52, 4);
          headerAt(b, 52, size - 1);
-       }},
+       }, "text 19 runs past the texts section"},
+      // The directory would start inside the texts and read a text as its count.
+      {"texts of size 0", [&](QByteArray& b) { headerAt(b, 52, 0); }, "(StringsSectionSize 0)"},
       {"directory count too large", [&](QByteArray& b) {
          // the directory count sits 4 + 28 + 4 bytes before the trailer
          b.replace(b.size() - 530 - 36, 4, le32(1000000));
-       }},
+       }, "named-resource directory of 1000000 entries"},
   };
   PackageFixture fixture;
   for (const Case& c : cases) {
@@ -216,7 +222,8 @@ TEST(PackageReader, RefusesDamagedPackages) {
     const QString file = fixture.write("damaged.scr", bytes);
     QString error;
     EXPECT_FALSE(PackageReader::read(file, ReadScope::Everything, &error)) << c.what;
-    EXPECT_FALSE(error.isEmpty()) << c.what;
+    EXPECT_TRUE(error.contains(QLatin1String(c.names))) << c.what << ": " << error.toStdString();
+    EXPECT_FALSE(error.contains(QLatin1Char('\n'))) << c.what;
   }
   EXPECT_FALSE(PackageReader::read(fixture.path("missing.scr"), ReadScope::Trailer));
 }

@@ -195,4 +195,31 @@ TEST_F(SaverTempDirTest, ALinkPlantedAfterTheFirstCallIsNotFollowed) {
   EXPECT_TRUE(again.startsWith(runtime_.path() + QStringLiteral("/saverkit-")));
 }
 
+// Someone else's usual folder (here: one open to others) makes each run use
+// a folder of its own with a random name; the run removes it, with the files
+// it wrote, when it ends. Three runs leave nothing behind.
+TEST_F(SaverTempDirTest, AFolderARunHadToMakeIsRemovedWhenItEnds) {
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+  const QString usual = runtime_.filePath(QStringLiteral("saverkit"));
+  ASSERT_EQ(::mkdir(QFile::encodeName(usual).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(usual).constData(), 0755), 0);
+  for (int run = 0; run < 3; ++run) {
+    const QString dir = platform::GetSaverTempDir();
+    ASSERT_TRUE(dir.startsWith(usual + QStringLiteral("-"))) << dir.toStdString();
+    QFile file(dir + QStringLiteral("SSIMG.BMP"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("picture");
+    file.close();
+    platform::removeOwnSaverTempDirs();  // what the end of the run does
+  }
+  EXPECT_EQ(QDir(runtime_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{QStringLiteral("saverkit")});
+
+  // A run that found its usual folder private keeps it for the next run.
+  ASSERT_EQ(::chmod(QFile::encodeName(usual).constData(), 0700), 0);
+  EXPECT_EQ(platform::GetSaverTempDir(), usual + QLatin1Char('/'));
+  platform::removeOwnSaverTempDirs();
+  EXPECT_TRUE(platform::isPrivateDirectory(usual));
+}
+
 }  // namespace

@@ -8,7 +8,7 @@
 #include "saverkit_run.h"
 
 #include "../package/package_fixture.h"
-#include "../slideshow/picture_fixtures.h"
+#include "picture_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,11 @@
 #include <QFile>
 #include <QImage>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using package::PackageBuilder;
@@ -148,3 +153,46 @@ TEST_F(RenderCommandTest, MalformedCommandLinesShowTheUsage) {
 }
 
 }  // namespace
+
+// libpng and libtiff report a damaged picture on standard error themselves;
+// those lines go to the trace, so the one line of saverkit's own is all that
+// is printed.
+TEST_F(RenderCommandTest, DamagedPicturesPrintOnlySaverkitsLine) {
+  QImage image(64, 64, QImage::Format_RGB32);
+  image.fill(qRgb(200, 30, 30));
+  const auto encoded = [&](const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+  };
+  QByteArray png = encoded("png");
+  png[40] = 'x';  // a damaged chunk, then the picture cut short
+  png.chop(30);
+  QByteArray tiff = encoded("tiff");
+  for (int i = 8; i < 60 && i < tiff.size(); ++i) tiff[i] = char(i * 7);  // a damaged directory
+  tiff.chop(20);
+  builder_.items = {item(png, ".PNG", 1), item(tiff, ".TIF", 1)};
+  const QString damaged = saver();
+
+  // The real standard error goes to a file for the length of the renders.
+  const QString errFile = fixture_.path("stderr.txt");
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int file = ::open(QFile::encodeName(errFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  ::dup2(file, STDERR_FILENO);
+  ::close(file);
+  std::vector<Result> results;
+  for (int index : {0, 1}) results.push_back(render(damaged, index, 1, "never.png"));
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+
+  for (const Result& result : results) {
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+  }
+  EXPECT_EQ(read("stderr.txt"), QByteArray());
+}

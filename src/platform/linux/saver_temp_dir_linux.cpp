@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,18 +50,49 @@ QString privateTempDir(const QString& parentDir, const QString& name) {
   return withTrailingSeparator(QFile::decodeName(pattern));
 }
 
+namespace {
+
+std::mutex mutex;
+QString cached;
+std::vector<QString> madeThisRun;  // folders with a random name, made by this process
+
+void removeAtExit() { removeOwnSaverTempDirs(); }
+
+// The private folder `name` in `parent`; one made under a random name
+// (someone else holds the usual one) is remembered for removal at exit.
+QString privateTempDirOfRun(const QString& parent, const QString& name) {
+  const QString dir = privateTempDir(parent, name);
+  if (dir.isEmpty() || dir == withTrailingSeparator(withoutTrailingSeparators(parent) + QLatin1Char('/') + name)) {
+    return dir;
+  }
+  if (madeThisRun.empty()) std::atexit(removeAtExit);
+  madeThisRun.push_back(dir);
+  return dir;
+}
+
+}  // namespace
+
 QString GetSaverTempDir() {
-  static std::mutex mutex;
-  static QString cached;
   std::lock_guard<std::mutex> lock(mutex);
   if (!cached.isEmpty() && isPrivateDirectory(cached)) return cached;
 
   const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (isUsableParent(runtimeDir)) cached = privateTempDir(runtimeDir, QStringLiteral("saverkit"));
+  cached.clear();
+  if (isUsableParent(runtimeDir)) cached = privateTempDirOfRun(runtimeDir, QStringLiteral("saverkit"));
   if (cached.isEmpty() || !isPrivateDirectory(cached)) {
-    cached = privateTempDir(QDir::tempPath(), QStringLiteral("saverkit-%1").arg(::geteuid()));
+    cached = privateTempDirOfRun(QDir::tempPath(), QStringLiteral("saverkit-%1").arg(::geteuid()));
   }
   return cached;
+}
+
+void removeOwnSaverTempDirs() {
+  std::lock_guard<std::mutex> lock(mutex);
+  for (const QString& dir : madeThisRun) {
+    // Still the private folder that was made: never a link planted since.
+    if (isPrivateDirectory(dir)) QDir(dir).removeRecursively();
+  }
+  madeThisRun.clear();
+  cached.clear();
 }
 
 }  // namespace platform

@@ -41,4 +41,8 @@ QString GetSaverTempDir() {
   return QString::fromWCharArray(temp, static_cast<int>(length));
 }
 
+// The folder here is the user's own temporary folder: nothing is made under a
+// random name, so nothing is left to remove.
+void removeOwnSaverTempDirs() {}
+
 }  // namespace platform

@@ -17,10 +17,20 @@ enum class PictureKind { Gif, Png, Jpeg, Bmp, Other };
 // ".GIF", ".PNG", ".JPG"/".JPEG", ".BMP" in any letter case; Other for the rest.
 PictureKind pictureKindForExtension(const QByteArray& ext);
 
+// The decoder the picture's first bytes name (JPEG, PNG, GIF, BMP; Other for
+// TIFF and WebP); nullopt when they name none of these.
+std::optional<PictureKind> pictureKindForBytes(const QByteArray& bytes);
+
+// The decoder for a picture: the one its first bytes name, so that a PNG
+// stored as ".jpg" is still read; the extension's only where the bytes say
+// nothing. Whether an item is a picture at all stays with its extension.
+PictureKind pictureKindOf(const QByteArray& bytes, const QByteArray& ext);
+
 // The picture's full size (upright, for a JPEG with an Exif orientation), read
 // from its header without decoding pixels; nullopt when it is not a readable
 // picture, is 0 wide or high, or exceeds kMaxPicturePixels.
-std::optional<QSize> peekPictureSize(const QByteArray& bytes, const QByteArray& ext);
+std::optional<QSize> peekPictureSize(const QByteArray& bytes, const QByteArray& ext,
+                                    const PictureBudget& budget = {});
 
 struct DecodedPicture {
   QImage image;           // Format_ARGB32 (straight alpha) when hasAlpha, else Format_RGB32
@@ -29,7 +39,7 @@ struct DecodedPicture {
   int frameCount = 1;     // GIF frames; the first one is decoded
 };
 
-// Decodes a picture by its extension.
+// Decodes a picture by pictureKindOf.
 // `coverSize`: the rectangle the picture will occupy on screen. A JPEG decodes
 // at the smallest DCT scale (1/1, 1/2, 1/4, 1/8) whose upright size still
 // covers it in both directions; an empty coverSize means full size. Other
@@ -37,9 +47,16 @@ struct DecodedPicture {
 // `keyColor`: a transparent GIF pixel becomes this colour (its alpha byte is
 // ignored) with alpha 0, so that linear scaling blends the picture's edge
 // towards the background.
-// nullopt for anything that cannot be decoded or is over the budget; the size
-// is checked before any pixel memory is allocated.
+// nullopt for anything that cannot be decoded or is over the budget. The
+// size, and the memory the reader and any conversion will take, are checked
+// before any pixel memory is allocated; a picture over the byte budget is
+// named in the trace.
 std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByteArray& ext, QSize coverSize,
-                                            QRgb keyColor);
+                                            QRgb keyColor, const PictureBudget& budget = {});
+
+// Whether an animated GIF of `frames` frames fits the budget: every frame
+// counts as a whole canvas (the logical screen, grown to hold every frame).
+// The trace names one that does not.
+bool gifWithinBudget(const QByteArray& gif, int frames, const PictureBudget& budget = {});
 
 }  // namespace slideshow

@@ -6,12 +6,19 @@ using namespace slideshow;
 
 namespace {
 
-const uchar* memoryOf(QSize first, QSize second, bool keepFirst) {
+// Whether the second picture was served from the first one's buffer. The
+// pool's own count says so: the system's allocator may hand out the address
+// of freed memory again (the release build's does), so an equal address
+// alone proves nothing; a reused buffer must also be the same memory.
+bool reusedFor(QSize first, QSize second, bool keepFirst) {
   QImage a = pooledImage(first, QImage::Format_RGB32);
   const uchar* used = a.constBits();
   if (!keepFirst) a = QImage();
+  const qint64 before = pooledBufferReuses();
   QImage b = pooledImage(second, QImage::Format_RGB32);
-  return b.constBits() == used ? used : nullptr;
+  const bool reused = pooledBufferReuses() == before + 1;
+  EXPECT_TRUE(!reused || b.constBits() == used);
+  return reused;
 }
 
 }  // namespace
@@ -33,7 +40,7 @@ TEST(PictureBufferPool, ReusesReleasedMemoryThatFits) {
   };
   for (const auto& c : cases) {
     releasePooledBuffers();
-    EXPECT_EQ(memoryOf(c.first, c.second, c.keepFirst) != nullptr, c.reused) << c.what;
+    EXPECT_EQ(reusedFor(c.first, c.second, c.keepFirst), c.reused) << c.what;
   }
   releasePooledBuffers();
 }

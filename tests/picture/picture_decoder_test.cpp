@@ -113,7 +113,7 @@ TEST(PictureDecoder, PeeksTheSizeFromTheHeader) {
       {"0 wide", pngHeaderOnly(0, 5), ".PNG", std::nullopt},
       {"bmp claiming more rows than it holds", bmpClaiming(8, 4000), ".BMP", std::nullopt},
       {"garbage", QByteArray(64, 'z'), ".JPG", std::nullopt},
-      {"png bytes named .JPG", encode(image, "png"), ".JPG", std::nullopt},
+      {"png bytes named .JPG: the bytes decide", encode(image, "png"), ".JPG", QSize(37, 23)},
       {"empty", {}, ".PNG", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(peekPictureSize(c.bytes, c.ext), c.size) << c.what;
@@ -147,7 +147,7 @@ TEST(PictureDecoder, BadPicturesFailCleanly) {
       {"bmp: file header only", encode(image, "bmp").left(14), ".BMP"},
       {"other: garbage", QByteArray(300, '\x17'), ".TIF"},
       {"other: nothing", {}, ".WEBP"},
-      {"jpeg: png bytes", png, ".JPG"},
+      {"a JPEG signature before garbage, named .PNG", QByteArray("\xFF\xD8\xFF", 3) + QByteArray(300, 'z'), ".PNG"},
   };
   const QuietReaders quiet;
   // The budget counts the full picture, even when a JPEG would decode at 1/8.
@@ -354,4 +354,43 @@ TEST(PictureDecoder, MutatedPicturesNeverCrash) {
       }
     }
   }
+}
+
+// A picture stored under another format's extension is read by the decoder
+// its first bytes name; the extension counts only where the bytes say nothing.
+TEST(PictureDecoder, ChoosesTheDecoderFromTheFirstBytes) {
+  QImage image(12, 8, QImage::Format_RGB32);
+  image.fill(qRgb(40, 160, 90));
+  const struct {
+    const char* what;
+    const char* format;
+    const char* ext;
+    PictureKind kind;
+  } cases[] = {
+      {"PNG named .jpg", "png", ".jpg", PictureKind::Png},
+      {"JPEG named .png", "jpeg", ".png", PictureKind::Jpeg},
+      {"BMP named .gif", "bmp", ".gif", PictureKind::Bmp},
+      {"TIFF named .png", "tiff", ".png", PictureKind::Other},
+      {"JPEG with no extension", "jpeg", "", PictureKind::Jpeg},
+  };
+  for (const auto& c : cases) {
+    const QByteArray bytes = fixtures::encode(image, c.format, 95);
+    if (bytes.isEmpty()) continue;  // no writer for this format here
+    EXPECT_EQ(pictureKindOf(bytes, c.ext), c.kind) << c.what;
+    EXPECT_EQ(peekPictureSize(bytes, c.ext), QSize(12, 8)) << c.what;
+    const auto decoded = decodePicture(bytes, c.ext, {}, 0);
+    ASSERT_TRUE(decoded) << c.what;
+    EXPECT_EQ(decoded->image.size(), QSize(12, 8)) << c.what;
+    EXPECT_LE(fixtures::meanAbsDifference(decoded->image.convertToFormat(QImage::Format_RGB32), image), 3.0) << c.what;
+  }
+  const QByteArray gif = fixtures::gifFile({2, 2}, {qRgb(0, 0, 0), qRgb(255, 255, 255)}, {{0, 1, 1, 0}, {1, 0, 0, 1}});
+  EXPECT_EQ(pictureKindOf(gif, ".png"), PictureKind::Gif);
+  const auto animated = decodePicture(gif, ".png", {}, 0);
+  ASSERT_TRUE(animated);
+  EXPECT_EQ(animated->frameCount, 2);
+
+  // Bytes that name no format: the extension decides, as before.
+  EXPECT_EQ(pictureKindOf("not a picture", ".GIF"), PictureKind::Gif);
+  EXPECT_EQ(pictureKindOf("", ".bmp"), PictureKind::Bmp);
+  EXPECT_FALSE(decodePicture("not a picture", ".png", {}, 0));
 }

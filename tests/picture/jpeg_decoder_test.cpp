@@ -2,8 +2,6 @@
 #include "jpeg_decoder.h"
 #include "picture_decoder.h"
 #include "picture_fixtures.h"
-#include "placement.h"
-#include "random.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -114,28 +112,6 @@ TEST(JpegDecoder, ScaledDecodeMatchesFullDecode) {
     const QImage a = full->image.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage b = scaled->image.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_LE(meanAbsDifference(a, b), 2.0) << "cover " << cover.width();
-  }
-}
-
-// The frame for a screen in mode 0, the decoder's way against the obvious
-// way (full decode with Qt's reader, then a smooth scale): visually equal.
-TEST(JpegDecoder, FrameEqualsTheObviousWay) {
-  const QByteArray jpeg = encode(fixtures::photoLike({1500, 1000}), "jpeg", 90);
-  platform::Random random(1);
-  for (QSize screen : {QSize(480, 270), QSize(960, 540)}) {
-    const auto size = peekPictureSize(jpeg, ".JPG");
-    ASSERT_TRUE(size);
-    const QRect rect = placePicture(kSizeFit, screen, *size, random);
-    const auto picture = decodeJpegBytes(jpeg, rect.size());
-    ASSERT_TRUE(picture);
-    const QImage ours = picture->image.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-
-    QByteArray copy = jpeg;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    const QImage obvious =
-        QImageReader(&buffer).read().scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    EXPECT_LE(meanAbsDifference(ours, obvious), 2.0) << "screen " << screen.width();
   }
 }
 

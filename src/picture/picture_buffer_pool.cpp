@@ -19,6 +19,8 @@ std::atomic<Buffer*> freeBuffers[kSlots];
 // A buffer larger than this many times the request goes back to the system.
 constexpr size_t kOversize = 4;
 
+std::atomic<qint64> reuses{0};
+
 void destroy(Buffer* buffer) {
   if (!buffer) return;
   std::free(buffer->memory);
@@ -41,7 +43,10 @@ Buffer* take(size_t bytes) {
   for (auto& slot : freeBuffers) {
     Buffer* buffer = slot.exchange(nullptr);
     if (!buffer) continue;
-    if (buffer->capacity >= bytes && buffer->capacity / kOversize <= bytes) return buffer;
+    if (buffer->capacity >= bytes && buffer->capacity / kOversize <= bytes) {
+      reuses.fetch_add(1, std::memory_order_relaxed);
+      return buffer;
+    }
     destroy(buffer);
   }
   const size_t capacity = bytes + bytes / 4;
@@ -71,5 +76,7 @@ QImage pooledImage(QSize size, QImage::Format format) {
 void releasePooledBuffers() {
   for (auto& slot : freeBuffers) destroy(slot.exchange(nullptr));
 }
+
+qint64 pooledBufferReuses() { return reuses.load(std::memory_order_relaxed); }
 
 }  // namespace slideshow

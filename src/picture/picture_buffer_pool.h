@@ -18,4 +18,8 @@ QImage pooledImage(QSize size, QImage::Format format);
 // Frees the buffers the pool holds.
 void releasePooledBuffers();
 
+// How many requests so far were served from a kept buffer. An address seen
+// again proves nothing: the system's allocator hands freed memory out again too.
+qint64 pooledBufferReuses();
+
 }  // namespace slideshow

@@ -1,0 +1,303 @@
+#include "picture_decoder.h"
+
+#include "bmp_header.h"
+#include "exif_orientation.h"
+#include "jpeg_decoder.h"
+#include "png_transparency.h"
+#include "stderr_capture.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <cstdint>
+
+namespace slideshow {
+namespace {
+
+
+// The canvas a GIF reader draws on: the logical screen, grown to hold every
+// frame's rectangle. Read from the blocks themselves: Qt's reader reports
+// the first frame's size for a screen it finds implausible, and still
+// allocates the whole screen when it reads. Invalid when the header is cut off.
+QSize gifCanvas(const QByteArray& bytes) {
+  const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+  const qsizetype size = bytes.size();
+  if (size < 13 || !bytes.startsWith("GIF")) return {};
+  int width = p[6] | p[7] << 8;
+  int height = p[8] | p[9] << 8;
+  const auto colourTable = [](uchar flags) { return flags & 0x80 ? qsizetype(3) << ((flags & 7) + 1) : 0; };
+  qsizetype at = 13 + colourTable(p[10]);
+  const auto skipSubBlocks = [&] {
+    while (at < size) {
+      const uchar length = p[at++];
+      if (length == 0) return true;
+      at += length;
+    }
+    return false;
+  };
+  while (at < size) {
+    const uchar introducer = p[at++];
+    if (introducer == 0x21) {
+      if (++at > size || !skipSubBlocks()) break;
+    } else if (introducer == 0x2C) {
+      if (at + 9 > size) break;
+      width = qMax(width, (p[at] | p[at + 1] << 8) + (p[at + 4] | p[at + 5] << 8));
+      height = qMax(height, (p[at + 2] | p[at + 3] << 8) + (p[at + 6] | p[at + 7] << 8));
+      at += 9 + colourTable(p[at + 8]) + 1;
+      if (!skipSubBlocks()) break;
+    } else {
+      break;
+    }
+  }
+  return QSize(width, height);
+}
+
+// "a PNG of 640 x 480": how the trace names a picture it skips.
+QString describe(const char* kind, QSize size) {
+  return QStringLiteral("%1 of %2 x %3").arg(QLatin1String(kind)).arg(size.width()).arg(size.height());
+}
+
+// A QImageReader over bytes in memory, limited to what the budget allows.
+class MemoryImageReader {
+ public:
+  MemoryImageReader(const QByteArray& bytes, const QByteArray& format) : data_(bytes), buffer_(&data_) {
+    buffer_.open(QIODevice::ReadOnly);
+    reader_.setDevice(&buffer_);
+    if (!format.isEmpty()) reader_.setFormat(format);
+    reader_.setAutoTransform(false);
+    limitImageReaderAllocations();
+  }
+  QImageReader* operator->() { return &reader_; }
+
+  // The size from the header, when it is within the pixel budget.
+  std::optional<QSize> size(const PictureBudget& budget) {
+    const QSize size = reader_.size();
+    if (!withinPictureBudget(size, budget)) return std::nullopt;
+    return size;
+  }
+
+  // The bytes of reading the picture and converting it to 32 bits a pixel,
+  // from what the header says.
+  qint64 decodeCost(QSize size) { return decodeBytes(size, reader_.imageFormat()); }
+
+  // The picture, when it decodes to something within the pixel budget.
+  std::optional<QImage> read(const PictureBudget& budget) {
+    QImage image = reader_.read();
+    if (image.isNull() || !withinPictureBudget(image.size(), budget)) return std::nullopt;
+    return image;
+  }
+
+ private:
+  QByteArray data_;  // shares the caller's bytes
+  QBuffer buffer_;
+  QImageReader reader_;
+};
+
+QByteArray formatHint(const QByteArray& ext) {
+  QByteArray hint = ext.toLower();
+  if (hint.startsWith('.')) hint.remove(0, 1);
+  return hint;
+}
+
+// What Qt's readers are told for a picture none of ours decodes: the format
+// its first bytes name, else the extension's.
+QByteArray otherFormat(const QByteArray& bytes, const QByteArray& ext) {
+  if (bytes.startsWith(QByteArrayView("II*\0", 4)) || bytes.startsWith(QByteArrayView("MM\0*", 4))) return "tiff";
+  if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") return "webp";
+  return formatHint(ext);
+}
+
+// Colours kept as they are, alpha 255 everywhere.
+QImage opaque(QImage image) {
+  if (!image.hasAlphaChannel()) return std::move(image).convertToFormat(QImage::Format_RGB32);
+  image = std::move(image).convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) line[x] |= 0xFF000000u;
+  }
+  image.reinterpretAsFormat(QImage::Format_RGB32);
+  return image;
+}
+
+// Transparent pixels take the key colour at alpha 0; true when there were any.
+bool keyTransparentPixels(QImage& image, QRgb keyColor) {
+  const QRgb key = keyColor & 0x00FFFFFFu;
+  bool keyed = false;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(line[x]) == 0) {
+        line[x] = key;
+        keyed = true;
+      }
+    }
+  }
+  return keyed;
+}
+
+std::optional<DecodedPicture> decodeJpegPicture(const QByteArray& bytes, QSize coverSize,
+                                                const PictureBudget& budget) {
+  const auto header = readJpegHeader(bytes);
+  if (!header || !withinPictureBudget(header->stored, budget)) return std::nullopt;
+  // The decoded picture, and a turned copy while it is still alive.
+  const QSize scaled = jpegScaledSize(header->stored, jpegScaleDenominator(header->upright(), coverSize));
+  const qint64 cost = pictureBytes(scaled, QImage::Format_RGB32) * (header->orientation == kOrientationUpright ? 1 : 2);
+  if (!withinByteBudget(cost, describe("a JPEG", header->upright()), budget)) return std::nullopt;
+  auto image = decodeJpeg(bytes, *header, coverSize);
+  if (!image) return std::nullopt;
+  return DecodedPicture{std::move(*image), header->upright(), false, 1};
+}
+
+// The pixels are copied with alpha 255, then take the PNG's transparency:
+// one transparent colour (grey or colour with a tRNS chunk) gets alpha 0 at
+// exactly that value, an alpha channel (grey+alpha, colour+alpha) is kept.
+// A palette PNG with a tRNS chunk keeps each entry's alpha, as every viewer
+// shows it (the usual case is one entry at alpha 0: that is its transparent
+// colour); entries past the chunk's end are opaque.
+std::optional<DecodedPicture> decodePngPicture(const QByteArray& bytes, const PictureBudget& budget) {
+  const auto info = readPngInfo(bytes);
+  if (!info || !withinPictureBudget(info->size, budget)) return std::nullopt;
+  const bool keyed = hasTransparentColor(*info);
+  MemoryImageReader reader(keyed ? withoutTransparencyChunk(bytes, *info) : bytes, "png");
+  qint64 cost = reader.decodeCost(info->size);
+  if (keyed) {
+    // Keying writes a new 32-bit picture beside the reader's, and compares
+    // 16-bit samples in a 64-bit copy.
+    cost = pictureBytes(info->size, reader->imageFormat()) + pictureBytes(info->size, QImage::Format_ARGB32) +
+           (info->bitDepth == 16 ? pictureBytes(info->size, QImage::Format_RGBX64) : 0);
+  }
+  if (!withinByteBudget(cost, describe("a PNG", info->size), budget)) return std::nullopt;
+  auto image = reader.read(budget);
+  if (!image || image->size() != info->size) return std::nullopt;
+  if (keyed) {
+    QImage picture = keyTransparentColor(*image, *info);
+    if (picture.isNull()) return std::nullopt;
+    return DecodedPicture{std::move(picture), info->size, true, 1};
+  }
+  if (!info->hasAlpha()) return DecodedPicture{opaque(std::move(*image)), info->size, false, 1};
+  return DecodedPicture{std::move(*image).convertToFormat(QImage::Format_ARGB32), info->size, true, 1};
+}
+
+// The first frame, with the transparent colour keyed out. The whole
+// animation is held to the budget, so that one that will not play is not
+// shown either.
+std::optional<DecodedPicture> decodeGifPicture(const QByteArray& bytes, QRgb keyColor, const PictureBudget& budget) {
+  MemoryImageReader reader(bytes, "gif");
+  if (!reader.size(budget)) return std::nullopt;
+  const int frames = reader->imageCount();
+  if (frames < 1 || !gifWithinBudget(bytes, frames, budget)) return std::nullopt;
+  auto image = reader.read(budget);
+  if (!image) return std::nullopt;
+  QImage frame = std::move(*image).convertToFormat(QImage::Format_ARGB32);
+  const bool keyed = keyTransparentPixels(frame, keyColor);
+  if (!keyed) frame.reinterpretAsFormat(QImage::Format_RGB32);  // every alpha is 255 already
+  const QSize size = frame.size();
+  return DecodedPicture{std::move(frame), size, keyed, frames};
+}
+
+std::optional<DecodedPicture> decodeBmpPicture(const QByteArray& bytes, const PictureBudget& budget) {
+  const auto size = checkedBmpSize(bytes);
+  if (!size || !withinPictureBudget(*size, budget)) return std::nullopt;
+  MemoryImageReader reader(bytes, "bmp");
+  if (reader.size(budget) != size) return std::nullopt;
+  if (!withinByteBudget(reader.decodeCost(*size), describe("a BMP", *size), budget)) return std::nullopt;
+  auto image = reader.read(budget);
+  if (!image) return std::nullopt;
+  return DecodedPicture{opaque(std::move(*image)), *size, false, 1};
+}
+
+// Whatever Qt's readers know, the format guessed from the extension, then
+// from the content. A reader that cannot tell the size beforehand is still
+// held to the budget by the allocation limit.
+std::optional<DecodedPicture> decodeOtherPicture(const QByteArray& bytes, const QByteArray& ext,
+                                                 const PictureBudget& budget) {
+  MemoryImageReader reader(bytes, otherFormat(bytes, ext));
+  const QSize header = reader->size();
+  if (header.isValid()) {
+    if (!reader.size(budget)) return std::nullopt;
+    const QByteArray format = reader->format().toUpper();
+    if (!withinByteBudget(reader.decodeCost(header), describe(format.isEmpty() ? "a picture" : format.constData(), header),
+                          budget)) {
+      return std::nullopt;
+    }
+  }
+  auto image = reader.read(budget);
+  if (!image) return std::nullopt;
+  const QSize size = image->size();
+  return DecodedPicture{opaque(std::move(*image)), size, false, 1};
+}
+
+}  // namespace
+
+std::optional<PictureKind> pictureKindForBytes(const QByteArray& bytes) {
+  if (bytes.startsWith(QByteArrayView("\xFF\xD8\xFF", 3))) return PictureKind::Jpeg;
+  if (bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1A\n", 8))) return PictureKind::Png;
+  if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) return PictureKind::Gif;
+  if (bytes.startsWith("BM")) return PictureKind::Bmp;
+  // TIFF, WebP and the rest go to Qt's readers, which are told the format.
+  if (bytes.startsWith(QByteArrayView("II*\0", 4)) || bytes.startsWith(QByteArrayView("MM\0*", 4)) ||
+      (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")) {
+    return PictureKind::Other;
+  }
+  return std::nullopt;
+}
+
+PictureKind pictureKindOf(const QByteArray& bytes, const QByteArray& ext) {
+  return pictureKindForBytes(bytes).value_or(pictureKindForExtension(ext));
+}
+
+PictureKind pictureKindForExtension(const QByteArray& ext) {
+  const QByteArray upper = ext.toUpper();
+  if (upper == ".GIF") return PictureKind::Gif;
+  if (upper == ".PNG") return PictureKind::Png;
+  if (upper == ".JPG" || upper == ".JPEG") return PictureKind::Jpeg;
+  if (upper == ".BMP") return PictureKind::Bmp;
+  return PictureKind::Other;
+}
+
+bool gifWithinBudget(const QByteArray& gif, int frames, const PictureBudget& budget) {
+  const QSize canvas = gifCanvas(gif);
+  QString what = describe("a GIF", canvas);
+  if (frames > 1) what += QStringLiteral(" with %1 frames").arg(frames);
+  return withinPictureBudget(canvas, budget) && withinByteBudget(animationBytes(canvas, frames), what, budget);
+}
+
+std::optional<QSize> peekPictureSize(const QByteArray& bytes, const QByteArray& ext, const PictureBudget& budget) {
+  const platform::StderrCapture libraryNoise;
+  std::optional<QSize> size;
+  switch (pictureKindOf(bytes, ext)) {
+    case PictureKind::Jpeg:
+      if (const auto header = readJpegHeader(bytes); header && withinPictureBudget(header->stored, budget))
+        size = header->upright();
+      break;
+    case PictureKind::Png:
+      if (const auto info = readPngInfo(bytes)) size = info->size;
+      break;
+    case PictureKind::Bmp:
+      size = checkedBmpSize(bytes);
+      break;
+    case PictureKind::Gif:
+      size = MemoryImageReader(bytes, "gif").size(budget);
+      break;
+    case PictureKind::Other:
+      size = MemoryImageReader(bytes, otherFormat(bytes, ext)).size(budget);
+      break;
+  }
+  if (!size || !withinPictureBudget(*size, budget)) return std::nullopt;
+  return size;
+}
+
+std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByteArray& ext, QSize coverSize,
+                                            QRgb keyColor, const PictureBudget& budget) {
+  const platform::StderrCapture libraryNoise;
+  switch (pictureKindOf(bytes, ext)) {
+    case PictureKind::Jpeg: return decodeJpegPicture(bytes, coverSize, budget);
+    case PictureKind::Png: return decodePngPicture(bytes, budget);
+    case PictureKind::Gif: return decodeGifPicture(bytes, keyColor, budget);
+    case PictureKind::Bmp: return decodeBmpPicture(bytes, budget);
+    case PictureKind::Other: return decodeOtherPicture(bytes, ext, budget);
+  }
+  return std::nullopt;
+}
+
+}  // namespace slideshow

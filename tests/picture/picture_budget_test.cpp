@@ -1,0 +1,115 @@
+#include "debug_log.h"
+#include "picture_budget.h"
+#include "picture_decoder.h"
+#include "picture_fixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace slideshow;
+using fixtures::encode;
+
+namespace {
+
+QImage flat(QSize size, QImage::Format format) {
+  QImage image(size, format);
+  image.fill(QColor(200, 100, 50, 128));
+  return image;
+}
+
+// A GIF whose canvas claims `canvas` but whose frames are 2 × 2 pixels: a
+// small file that asks for a huge animation.
+QByteArray gifOnCanvas(QSize canvas, int frames) {
+  QByteArray gif = fixtures::gifFile({2, 2}, {qRgb(0, 0, 0), qRgb(255, 255, 255)},
+                                     std::vector<std::vector<int>>(size_t(frames), {0, 1, 1, 0}));
+  gif[6] = char(canvas.width() & 0xFF);
+  gif[7] = char(canvas.width() >> 8);
+  gif[8] = char(canvas.height() & 0xFF);
+  gif[9] = char(canvas.height() >> 8);
+  return gif;
+}
+
+// The trace lines written while `run` runs.
+template <class Run>
+QStringList traceOf(Run run) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("trace.txt"));
+  qputenv(platform::kDebugLogVariable, QFile::encodeName(path));
+  run();
+  qunsetenv(platform::kDebugLogVariable);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+TEST(PictureBudget, CountsTheReadersOutputAndTheConversion) {
+  const QSize s(100, 10);  // 1000 pixels
+  EXPECT_EQ(decodeBytes(s, QImage::Format_RGB32), 4000);
+  EXPECT_EQ(decodeBytes(s, QImage::Format_ARGB32), 4000);          // alpha kept or dropped in place
+  EXPECT_EQ(decodeBytes(s, QImage::Format_RGBA64), 8000 + 4000);   // 16-bit samples, then a 32-bit copy
+  EXPECT_EQ(decodeBytes(s, QImage::Format_Indexed8), 1000 + 4000);
+  EXPECT_EQ(decodeBytes(s, QImage::Format_Invalid), 4000);         // a reader that does not say
+  EXPECT_EQ(animationBytes(s, 20), 4000 * 21);                     // every frame, and the reader's canvas
+}
+
+// Each picture fits a budget of what it costs and is refused by one a byte
+// smaller; the pixel count alone would let every one of them through.
+TEST(PictureBudget, DecodesOnlyWhatFitsTheBytes) {
+  const QSize s(64, 32);
+  const qint64 px = 64 * 32;
+  const QByteArray jpeg = encode(fixtures::photoLike(s), "jpeg", 90);
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    const char* ext;
+    QSize cover;
+    qint64 cost;
+  } cases[] = {
+      {"8-bit colour PNG", encode(flat(s, QImage::Format_RGB32), "png"), ".png", {}, 4 * px},
+      {"8-bit PNG with alpha", encode(flat(s, QImage::Format_ARGB32), "png"), ".png", {}, 4 * px},
+      {"16-bit PNG with alpha", encode(flat(s, QImage::Format_RGBA64), "png"), ".png", {}, (8 + 4) * px},
+      {"JPEG at full size", jpeg, ".jpg", {}, 4 * px},
+      {"JPEG at 1/2", jpeg, ".jpg", {32, 16}, px},
+      {"JPEG turned upright", fixtures::afterSoi(jpeg, fixtures::exifSegment(6, false)), ".jpg", {}, 2 * 4 * px},
+      {"BMP", encode(flat(s, QImage::Format_RGB32), "bmp"), ".bmp", {}, 4 * px},
+      {"GIF of 3 frames", gifOnCanvas(s, 3), ".gif", {}, 4 * px * 4},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(decodePicture(c.bytes, c.ext, c.cover, 0, {px, c.cost})) << c.what;
+    EXPECT_FALSE(decodePicture(c.bytes, c.ext, c.cover, 0, {px, c.cost - 1})) << c.what;
+  }
+}
+
+TEST(PictureBudget, SixteenBitTiffCountsItsWideSamples) {
+  const QSize s(64, 32);
+  const QByteArray tiff = encode(flat(s, QImage::Format_RGBA64), "tiff");
+  if (tiff.isEmpty()) GTEST_SKIP() << "no TIFF writer";
+  const qint64 px = 64 * 32;
+  EXPECT_TRUE(decodePicture(tiff, ".tif", {}, 0, {px, 12 * px}));
+  EXPECT_FALSE(decodePicture(tiff, ".tif", {}, 0, {px, 12 * px - 1}));
+}
+
+// The cases that took the runtime past a gigabyte: refused from the header,
+// before anything is allocated, and named in the trace.
+TEST(PictureBudget, RefusesHugeAnimationsAndWidePicturesWithATraceLine) {
+  const QByteArray gif = gifOnCanvas({10000, 10000}, 20);
+  const QStringList gifTrace = traceOf([&] { EXPECT_FALSE(decodePicture(gif, ".gif", {}, 0)); });
+  ASSERT_EQ(gifTrace.size(), 1);
+  EXPECT_TRUE(gifTrace[0].startsWith(QStringLiteral("Picture skipped: a GIF of 10000 x 10000 with 20 frames")))
+      << gifTrace[0].toStdString();
+
+  // 100 megapixels: within the pixel count, but 16-bit samples take 1.2 GB.
+  const std::vector<QByteArray> rows(1, QByteArray(10000 * 8, '\x7f'));
+  const QByteArray png = fixtures::pngFile({10000, 10000}, 16, 6, rows);
+  const QStringList pngTrace = traceOf([&] { EXPECT_FALSE(decodePicture(png, ".png", {}, 0)); });
+  ASSERT_EQ(pngTrace.size(), 1);
+  EXPECT_TRUE(pngTrace[0].startsWith(QStringLiteral("Picture skipped: a PNG of 10000 x 10000 needs 1145 MB")))
+      << pngTrace[0].toStdString();
+
+  // A small animation on the same budget still decodes.
+  EXPECT_TRUE(decodePicture(gifOnCanvas({640, 480}, 20), ".gif", {}, 0));
+}
