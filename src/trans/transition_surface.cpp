@@ -264,4 +264,34 @@ void TransitionSurface::EndMask(int alpha) {
   }
 }
 
+void TransitionSurface::DrawMaskQuad(const slideshow::HardwareCanvas::Corners& corners) {
+  if (hardware_ == nullptr) return;
+  try {
+    hardware_->canvas->drawTexturedQuad(newTexture_, corners, kOpaqueWhite, false);
+  } catch (...) {
+  }
+}
+
+void TransitionSurface::RevealNewSpans(const std::vector<RowSpan>& spans, const EdgeRect& bounds) {
+  if (hardware_ != nullptr || spans.empty()) return;
+  // The four bitmaps share one size and format (see the constructor).
+  const uchar* from = NewFrame.constBits();
+  uchar* scratch = Scratch.bits();
+  uchar* work = WorkFrame.bits();
+  uchar* kept = Accumulated.bits();
+  const auto stride = static_cast<size_t>(NewFrame.bytesPerLine());
+  for (const RowSpan& span : spans) {
+    if (span.y < 0 || span.y >= FrameHeight) continue;
+    const int left = std::max(span.left, 0);
+    const int right = std::min(span.right, FrameWidth);
+    if (left >= right) continue;
+    const size_t offset = static_cast<size_t>(span.y) * stride + static_cast<size_t>(left) * 4;
+    const size_t bytes = static_cast<size_t>(right - left) * 4;
+    std::memcpy(scratch + offset, from + offset, bytes);
+    std::memcpy(work + offset, from + offset, bytes);
+    std::memcpy(kept + offset, from + offset, bytes);
+  }
+  markChanged(bounds, false);
+}
+
 }  // namespace trans
