@@ -8,8 +8,10 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@ using Classifier = std::function<Expect(int x, int y)>;
 // "" when `screen` shows the old picture where `expect` says Old and the new
 // one where it says New; else the first pixel that does not.
 inline std::string frameFault(const QImage& screen, const Classifier& expect) {
+  if (screen.isNull()) return "no frame";
   const QSize size = screen.size();
   const QImage oldFrame = oldPicture(size);
   const QImage newFrame = newPicture(size);
@@ -74,10 +77,32 @@ inline std::vector<Shown> framesOf(int effect, QSize size, int durationMs, doubl
   return frames;
 }
 
-// The screen at `atMs` of `effect`.
+// The first `count` frames of `effect`; the run stops after them.
+inline std::vector<Shown> firstFrames(int effect, QSize size, int durationMs, double fps, int count) {
+  std::vector<Shown> frames;
+  OfflineTransition transition(oldPicture(size), newPicture(size), {effect, durationMs, fps, 1});
+  transition.run([&](int64_t elapsed, const QImage& screen, TransitionFlags& flags) {
+    if (static_cast<int>(frames.size()) < count) frames.push_back({elapsed, screen.copy()});
+    if (static_cast<int>(frames.size()) >= count) {
+      flags.SkipFinalFrame = true;
+      flags.TransitionAbort = true;
+    }
+  });
+  return frames;
+}
+
+// The frame `effect` presents exactly `atMs` after its start (a null image
+// when no frame falls on that moment). Copies that one frame only.
 inline QImage frameAt(int effect, QSize size, int durationMs, double fps, int64_t atMs) {
   OfflineTransition transition(oldPicture(size), newPicture(size), {effect, durationMs, fps, 1});
-  return transition.frameAt(atMs);
+  QImage shown;
+  transition.run([&](int64_t elapsed, const QImage& screen, TransitionFlags& flags) {
+    if (elapsed < atMs) return;
+    if (elapsed == atMs) shown = screen.copy();
+    flags.SkipFinalFrame = true;
+    flags.TransitionAbort = true;
+  });
+  return shown;
 }
 
 // Side of the point (px, py) against the line a → b, in units of 1/4 pixel²
