@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace trans {
 
@@ -14,7 +15,10 @@ using Corners = slideshow::HardwareCanvas::Corners;
 }  // namespace
 
 RevealFrame::RevealFrame(TransitionSurface& surface)
-    : surface_(surface), region_(surface.FrameWidth, surface.FrameHeight) {}
+    : surface_(surface),
+      region_(surface.FrameWidth, surface.FrameHeight),
+      previous_(surface.FrameWidth, surface.FrameHeight),
+      added_(surface.FrameWidth, surface.FrameHeight) {}
 
 void RevealFrame::start() {
   if (hardware() || surface_.Scratch.size() != surface_.OldFrame.size()) return;
@@ -86,11 +90,14 @@ void RevealFrame::show() {
     surface_.PresentFrame();
     return;
   }
-  // Scratch holds what the screen shows: the region's spans of the new frame
-  // go into it and into the frame shown, and only their bounds are shown anew.
+  // Scratch holds what the screen shows. The previous frame's region is on
+  // it already, so only what this frame's region adds is copied (a growing
+  // shape costs its new ring, not its whole area) and shown anew.
   surface_.BeginFrame();
-  surface_.RevealNewSpans(region_.spans(), region_.bounds());
+  added_.assignDifference(region_, previous_);
+  surface_.RevealNewSpans(added_.spans(), added_.bounds());
   surface_.PresentFrame();
+  std::swap(previous_, region_);
   region_.clear();
 }
 

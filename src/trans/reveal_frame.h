@@ -35,6 +35,9 @@ class RevealFrame {
  private:
   TransitionSurface& surface_;
   RevealRegion region_;
+  // The previous frame's region (already revealed) and what this frame adds.
+  RevealRegion previous_;
+  RevealRegion added_;
 };
 
 }  // namespace trans

@@ -136,6 +136,26 @@ void RevealRegion::invert() {
   normalize();
 }
 
+void RevealRegion::assignDifference(RevealRegion& from, RevealRegion& without) {
+  const std::vector<RowSpan>& a = from.spans();
+  const std::vector<RowSpan>& b = without.spans();
+  width_ = from.width_;
+  height_ = from.height_;
+  spans_.clear();
+  size_t j = 0;
+  for (const RowSpan& span : a) {
+    while (j < b.size() && (b[j].y < span.y || (b[j].y == span.y && b[j].right <= span.left))) ++j;
+    int cursor = span.left;
+    for (size_t k = j; k < b.size() && b[k].y == span.y && b[k].left < span.right; ++k) {
+      if (b[k].left > cursor) spans_.push_back({span.y, cursor, b[k].left});
+      cursor = std::max(cursor, b[k].right);
+    }
+    if (cursor < span.right) spans_.push_back({span.y, cursor, span.right});
+  }
+  normalized_ = true;  // sorted and apart already
+  updateBounds();
+}
+
 void RevealRegion::normalize() {
   if (normalized_) return;
   normalized_ = true;
@@ -148,7 +168,6 @@ void RevealRegion::normalize() {
   sorted_.resize(spans_.size());
   for (const RowSpan& span : spans_) sorted_[static_cast<size_t>(rowStart_[static_cast<size_t>(span.y)]++)] = span;
   spans_.clear();
-  bounds_ = EdgeRect{width_, height_, 0, 0};
   size_t begin = 0;
   while (begin < sorted_.size()) {
     size_t end = begin + 1;
@@ -167,12 +186,17 @@ void RevealRegion::normalize() {
     spans_.push_back(run);
     begin = end;
   }
+  updateBounds();
+}
+
+void RevealRegion::updateBounds() {
+  bounds_ = EdgeRect{};
+  if (spans_.empty()) return;
+  bounds_ = EdgeRect{width_, spans_.front().y, 0, spans_.back().y + 1};
   for (const RowSpan& span : spans_) {
     bounds_.left = std::min(bounds_.left, span.left);
     bounds_.right = std::max(bounds_.right, span.right);
   }
-  bounds_.top = spans_.front().y;
-  bounds_.bottom = spans_.back().y + 1;
 }
 
 bool RevealRegion::isEmpty() {

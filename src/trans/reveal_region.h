@@ -40,6 +40,9 @@ class RevealRegion {
   void add(const RevealRegion& other);
   // Turns the region into the rest of the frame.
   void invert();
+  // Makes this region `from` without the pixels of `without` (both of the
+  // same frame).
+  void assignDifference(RevealRegion& from, RevealRegion& without);
 
   bool isEmpty();
   // The smallest rectangle holding every pixel (empty for an empty region).
@@ -54,6 +57,7 @@ class RevealRegion {
  private:
   void addSpan(int y, int left, int right);
   void normalize();
+  void updateBounds();
 
   int width_ = 0;
   int height_ = 0;

@@ -105,6 +105,27 @@ TEST(RevealRegion, UnionMergesSpansAndInvertGivesTheRestOfTheFrame) {
   EXPECT_EQ(empty.area(), 40 * 30);
 }
 
+TEST(RevealRegion, DifferenceLeavesWhatTheSecondRegionLacks) {
+  RevealRegion from = RectRegion(kFrame, 0, 0, 40, 10);
+  from.addRect(5, 20, 15, 21);
+  RevealRegion without = RectRegion(kFrame, 10, 2, 20, 4);
+  without.addRect(30, 5, 50, 6);
+  without.addRect(0, 20, 40, 21);
+  RevealRegion difference;
+  difference.assignDifference(from, without);
+  EXPECT_EQ(difference.area(), 400 - 20 - 10);
+  EXPECT_EQ(difference.bounds(), (EdgeRect{0, 0, 40, 10}));
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      ASSERT_EQ(difference.contains(x, y), from.contains(x, y) && !without.contains(x, y)) << x << "," << y;
+    }
+  }
+  RevealRegion none;
+  none.assignDifference(without, without);
+  EXPECT_TRUE(none.isEmpty());
+  EXPECT_EQ(none.bounds(), EdgeRect{});
+}
+
 TEST(RevealRegion, ShapesOutsideTheFrameOrHugeRevealNothingOrTheFrame) {
   EXPECT_TRUE(RectRegion(kFrame, 40, 0, 80, 30).isEmpty());
   EXPECT_TRUE(TriangleRegion(kFrame, -5, -5, -1, -9, -20, -3).isEmpty());
