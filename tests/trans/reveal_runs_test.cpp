@@ -129,6 +129,31 @@ class NullPresenter : public FramePresenter {
   void presentFrame(const QImage&, const std::vector<EdgeRect>&) override {}
 };
 
+class RecordingPresenter : public FramePresenter {
+ public:
+  void presentFrame(const QImage&, const std::vector<EdgeRect>& changed) override { shown = changed; }
+  std::vector<EdgeRect> shown;
+};
+
+TEST(RevealRuns, RevealedSpansPersistAndOnlyTheirBoundsAreShownAnew) {
+  const QSize size(10, 6);
+  RecordingPresenter presenter;
+  TransitionSurface surface(newPicture(size), oldPicture(size), presenter);
+  surface.BeginFrame();
+  surface.PresentFrame();  // the first frame shows everything
+  surface.BeginFrame();
+  surface.RevealNewSpans({{2, 3, 7}, {4, 1, 2}, {9, 0, 3}}, EdgeRect{1, 2, 7, 5});  // row 9 lies outside
+  surface.PresentFrame();
+  EXPECT_EQ(presenter.shown, (std::vector<EdgeRect>{{1, 2, 7, 5}}));
+  surface.BeginFrame();
+  for (const QImage* image : {&surface.WorkFrame, &surface.Accumulated, &surface.Scratch}) {
+    EXPECT_EQ(at(*image, 3, 2), at(surface.NewFrame, 3, 2));
+    EXPECT_EQ(at(*image, 1, 4), at(surface.NewFrame, 1, 4));
+  }
+  EXPECT_EQ(at(surface.WorkFrame, 7, 2), at(surface.OldFrame, 7, 2));
+  EXPECT_EQ(at(surface.Accumulated, 2, 4), at(surface.OldFrame, 2, 4));
+}
+
 // The hardware path draws each frame's shapes into the mask between the
 // two mask calls and shows the scratch target; a shape is a quad or a fan.
 TEST(RevealRuns, HardwarePathDrawsTheShapesIntoTheMask) {
