@@ -10,5 +10,8 @@ namespace trans {
 void RunSlides(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
 void RunWipes(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
 void RunLineDrop(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
+void RunZooms(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
+void RunFade(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
+void RunFadeUnfold(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
 
 }  // namespace trans

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace trans {
+
+// The pace of a fade: the alpha level rises by `q` per frame and a frame
+// follows every `d` milliseconds (10 ≤ d ≤ 25), so about 255 / q frames
+// fill the duration.
+struct FadeStep {
+  double q = 1.1;
+  int d = 0;
+};
+
+// Searches q among the powers of 1.1 until d = floor(D / (255 / q)) lies in
+// 10..25. A duration of 0 or below (a stored speed table can be edited)
+// would never end the search: it counts as the shortest speed's duration.
+FadeStep chooseFadeStep(int durationMs);
+
+}  // namespace trans
