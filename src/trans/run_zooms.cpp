@@ -2,7 +2,6 @@
 #include "runners.h"
 #include "zoom.h"
 
-#include <QThread>
 #include <QTransform>
 
 #include <algorithm>
@@ -13,8 +12,6 @@ namespace trans {
 namespace {
 
 constexpr int kFrameDelayMs = 1;
-// Below this many pixels a stretch is not worth sharing out over threads.
-constexpr int64_t kSplitArea = int64_t{1} << 17;
 
 // The variants use one, two or four pieces.
 struct ZoomPieces {
@@ -81,20 +78,42 @@ void buildPieces(ZoomPieces& pieces, int variant, int W, int H, int64_t D, int64
   }
 }
 
+// The parts of `before` that `after` does not cover: up to four strips.
+int uncoveredParts(const EdgeRect& before, const EdgeRect& after, std::array<EdgeRect, 4>& parts) {
+  if (before.isEmpty()) return 0;
+  if (after.isEmpty() || after.left >= before.right || after.right <= before.left || after.top >= before.bottom ||
+      after.bottom <= before.top) {
+    parts[0] = before;
+    return 1;
+  }
+  int count = 0;
+  const auto add = [&](EdgeRect r) {
+    if (!r.isEmpty()) parts[static_cast<size_t>(count++)] = r;
+  };
+  add({before.left, before.top, before.right, after.top});
+  add({before.left, after.bottom, before.right, before.bottom});
+  const int top = std::max(before.top, after.top), bottom = std::min(before.bottom, after.bottom);
+  add({before.left, top, after.left, bottom});
+  add({after.right, top, before.right, bottom});
+  return count;
+}
+
 // The source rectangle of the new frame, bilinearly stretched straight into
 // the destination rectangle of the frame being built.
-void stretchIntoFrame(const slideshow::BilinearAffine& kernel, TransitionSurface& surface, const TZoom& zoom,
-                      int threads) {
+// On one thread: the worker already shares two cores with the window, and
+// handing half a stretch to a helper thread made frames slower and less
+// even on a busy machine.
+void stretchIntoFrame(const slideshow::BilinearAffine& kernel, TransitionSurface& surface, const TZoom& zoom) {
   const EdgeRect& to = zoom.DstRect;
   const EdgeRect& from = zoom.SrcRect;
   if (to.isEmpty() || from.isEmpty()) return;
   const double sx = static_cast<double>(to.width()) / from.width();
   const double sy = static_cast<double>(to.height()) / from.height();
   const QTransform transform(sx, 0, 0, sy, to.left - from.left * sx, to.top - from.top * sy);
-  const int64_t area = static_cast<int64_t>(to.width()) * to.height();
-  kernel.drawInPlace(surface.WorkFrame, transform, QRect(to.left, to.top, to.width(), to.height()),
-                     area >= kSplitArea ? threads : 1);
-  surface.DrewWorkFramePart(to);
+  kernel.drawInPlace(surface.WorkFrame, transform, QRect(to.left, to.top, to.width(), to.height()));
+  // The next frame draws this piece again over a rectangle that contains
+  // this one (the runner puts back the old frame where it does not).
+  surface.DrewWorkFramePart(to, true);
 }
 
 }  // namespace
@@ -104,8 +123,8 @@ void RunZooms(TransitionSurface& surface, const TransitionEnvironment& environme
   buildPieces(pieces, variant, surface.FrameWidth, surface.FrameHeight, environment.durationMs(), environment.now());
   if (pieces.count == 0) return;
   slideshow::BilinearAffine kernel;
-  const int threads = std::clamp(QThread::idealThreadCount(), 1, 2);
   if (!surface.hardwarePath()) kernel.setPicture(surface.NewFrame, slideshow::BilinearAffine::Edge::Repeated);
+  std::array<EdgeRect, 4> drawn{};  // each piece's rectangle in the previous frame
   for (;;) {
     // One clock reading per frame: all pieces of a frame are at the same moment.
     const int64_t now = environment.now();
@@ -114,6 +133,21 @@ void RunZooms(TransitionSurface& surface, const TransitionEnvironment& environme
     // Nothing moves any more: the final rectangles are the driver's final frame.
     if (!running) break;
     surface.BeginFrame();
+    if (!surface.hardwarePath()) {
+      // A rectangle only grows, so what a piece drew in the previous frame is
+      // drawn over again, and restoring it first would cost a copy of it.
+      // Where a rounded edge moves back (a door half with an odd width), the
+      // old frame comes back first.
+      for (int i = 0; i < pieces.count; ++i) {
+        std::array<EdgeRect, 4> parts;
+        const int n = uncoveredParts(drawn[static_cast<size_t>(i)], pieces.zooms[static_cast<size_t>(i)].DstRect, parts);
+        for (int k = 0; k < n; ++k) {
+          surface.SrcRect = surface.DstRect = parts[static_cast<size_t>(k)];
+          surface.DrawOldPart();
+        }
+        drawn[static_cast<size_t>(i)] = pieces.zooms[static_cast<size_t>(i)].DstRect;
+      }
+    }
     for (int i = 0; i < pieces.count; ++i) {
       const TZoom& zoom = pieces.zooms[static_cast<size_t>(i)];
       surface.SrcRect = zoom.SrcRect;
@@ -121,7 +155,7 @@ void RunZooms(TransitionSurface& surface, const TransitionEnvironment& environme
       if (surface.hardwarePath()) {
         surface.DrawNewPart();  // the texture stretched onto the quad
       } else {
-        stretchIntoFrame(kernel, surface, zoom, threads);
+        stretchIntoFrame(kernel, surface, zoom);
       }
     }
     surface.PresentFrame();
