@@ -16,5 +16,8 @@ void RunEllipses(TransitionSurface& surface, const TransitionEnvironment& enviro
 void RunShapes(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
 void RunRandomReveal(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
 void RunSpiral(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
+void RunZooms(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
+void RunFade(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
+void RunFadeUnfold(TransitionSurface& surface, const TransitionEnvironment& environment, int variant);
 
 }  // namespace trans

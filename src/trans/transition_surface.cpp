@@ -204,6 +204,10 @@ void TransitionSurface::DrawScratchPart(bool keep) {
   markChanged(DstRect, true);
 }
 
+void TransitionSurface::DrewWorkFramePart(const EdgeRect& rect, bool rewrittenEachFrame) {
+  if (hardware_ == nullptr) markChanged(rect, !rewrittenEachFrame);
+}
+
 void TransitionSurface::PresentFrame() {
   try {
     if (OnFrame) {

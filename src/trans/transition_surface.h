@@ -45,6 +45,12 @@ class TransitionSurface {
   void DrawOldPart();
   // SrcRect of Scratch to DstRect; on the software path never kept.
   void DrawScratchPart(bool keep = false);
+  // Software path: the runner wrote `rect` of WorkFrame itself (a stretch or
+  // a blend computed straight into the frame saves the copy through
+  // Scratch). Shown at the next presentation and not kept: the next
+  // BeginFrame restores it from Accumulated, unless the runner rewrites all
+  // of it every frame (`rewrittenEachFrame`).
+  void DrewWorkFramePart(const EdgeRect& rect, bool rewrittenEachFrame = false);
   void PresentFrame();
   // Hardware path only: the runner's shape drawn between the two calls
   // becomes the area through which the new frame shows in Target3.
