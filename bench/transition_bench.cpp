@@ -1,8 +1,9 @@
 // Every effect animates smoothly at 4K on two cores: one frame (begin, draw
 // the parts, present into a window-sized bitmap) costs at most a few copies
-// of the frame. Each effect runs on the manual clock at 60 frames per second;
-// the wall time of each frame is taken between consecutive presentations and
-// the median frame of the run is the figure.
+// of the frame (four; fewer for the fades, zooms and soft-edge wipes). Each
+// effect runs on the manual clock at 60 frames per second; the wall time of
+// each frame is taken between consecutive presentations and the median
+// frame of the run is the figure.
 #include "effect_table.h"
 #include "offline_transition.h"
 #include "ratio_report.h"
@@ -67,6 +68,15 @@ void effectFrame(benchmark::State& state, FrameSize size, int effect) {
   }
 }
 
+// The crossfade is the effect viewers ask for most: it must be the
+// smoothest. A soft-edge wipe only redraws its band and strip.
+double frameCopiesAllowed(const char* family) {
+  if (std::strcmp(family, "Fade") == 0) return 2.5;
+  if (std::strcmp(family, "Zooms") == 0) return 3.0;
+  if (std::strcmp(family, "FadeUnfold") == 0) return 2.0;
+  return 4.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +86,6 @@ int main(int argc, char** argv) {
     const std::string copyName = std::string("frame_copy/") + size.name;
     benchmark::RegisterBenchmark(copyName.c_str(), frameCopy, size)->Unit(benchmark::kMillisecond)->UseRealTime();
     for (const trans::EffectEntry& entry : trans::effectTable()) {
-      if (!entry.run) continue;  // a family not built yet has no frames to time
       const int effect = entry.number;
       const std::string name = "effect_frame/" + std::to_string(effect) + "/" + size.name;
       benchmark::RegisterBenchmark(name.c_str(), effectFrame, size, effect)
@@ -84,7 +93,7 @@ int main(int argc, char** argv) {
           ->UseManualTime()
           ->Iterations(3);
       goals.push_back({std::to_string(effect) + " " + trans::effectName(effect).toStdString() + " " + size.name,
-                       name, copyName, 4.0, true});
+                       name, copyName, frameCopiesAllowed(entry.family), true});
     }
   }
   return runWithRatios(argc, argv, goals, 5);

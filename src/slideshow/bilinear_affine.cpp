@@ -456,9 +456,11 @@ void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar
   const auto* picture = reinterpret_cast<const uint32_t*>(padded_.constBits());
   const int pictureStride = int(padded_.bytesPerLine() / 4);
   const Path path = path_ == Path::Automatic ? widestPath() : pathAvailable(path_) ? path_ : Path::Reference;
+  const bool inPlace = background == nullptr;
   for (int y = firstRow; y < endRow; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(target + y * targetStride);
-    const auto* back = reinterpret_cast<const uint32_t*>(background + y * backgroundStride);
+    const auto* back = inPlace ? row : reinterpret_cast<const uint32_t*>(background + y * backgroundStride);
+    if (inPlace && (y < clip.top() || y > clip.bottom())) continue;
     const double centreY = y + 0.5;
     const int64_t u0 = std::llround((du * 0.5 + inverse.m21() * centreY + inverse.dx() + 0.5) * kOne);
     const int64_t v0 = std::llround((dv * 0.5 + inverse.m22() * centreY + inverse.dy() + 0.5) * kOne);
@@ -471,12 +473,15 @@ void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar
     }
     clipSpan(u0, stepU, 0, maxU, first, end);
     clipSpan(v0, stepV, 0, maxV, first, end);
-    if (first >= end) {
+    if (inPlace) {
+      if (first >= end) continue;
+    } else if (first >= end) {
       std::memcpy(row, back, size_t(width) * 4);
       continue;
+    } else {
+      std::memcpy(row, back, size_t(first) * 4);
+      std::memcpy(row + end, back + end, size_t(width - end) * 4);
     }
-    std::memcpy(row, back, size_t(first) * 4);
-    std::memcpy(row + end, back + end, size_t(width - end) * 4);
     const RowJob job{picture, pictureStride, picture + qsizetype(pictureStride) * padded_.height(),
                      back,    row,           int(first),
                      int(end), int32_t(u0 + first * stepU), int32_t(v0 + first * stepV),
@@ -502,6 +507,10 @@ void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar
 void BilinearAffine::drawWithPainter(QImage& target, const QImage& background, const QTransform& transform,
                                      const QRect& clip) const {
   target = background.convertToFormat(QImage::Format_RGB32);
+  paintWithPainter(target, transform, clip);
+}
+
+void BilinearAffine::paintWithPainter(QImage& target, const QTransform& transform, const QRect& clip) const {
   QPainter painter(&target);
   painter.setClipRect(clip);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -537,14 +546,37 @@ void BilinearAffine::draw(QImage& target, const QImage& background, const QTrans
     target = QImage(background.size(), QImage::Format_RGB32);
     if (target.isNull()) return;
   }
+  drawSplit(target, background.constBits(), background.bytesPerLine(), clip, threads, inverse);
+}
+
+void BilinearAffine::drawInPlace(QImage& target, const QTransform& transform, const QRect& clipRect,
+                                 int threads) const {
+  if (padded_.isNull() || target.isNull() || target.format() != QImage::Format_RGB32) return;
+  const QRect clip = clipRect & target.rect();
+  if (clip.isEmpty()) return;
+  bool invertible = false;
+  const QTransform inverse = transform.inverted(&invertible);
+  if (!invertible || !transform.isAffine() || padded_.width() > kMaxFixedPointSide ||
+      padded_.height() > kMaxFixedPointSide || !std::isfinite(inverse.m11() + inverse.m12() + inverse.m21() +
+                                                              inverse.m22() + inverse.dx() + inverse.dy())) {
+    paintWithPainter(target, transform, clip);
+    return;
+  }
+  drawSplit(target, nullptr, 0, clip, threads, inverse);
+}
+
+void BilinearAffine::drawSplit(QImage& target, const uchar* background, qsizetype backgroundStride,
+                               const QRect& clip, int threads, const QTransform& inverse) const {
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  const uchar* back = background.constBits();
-  const qsizetype backStride = background.bytesPerLine();
   const int width = target.width(), height = target.height();
-  const int bands = std::clamp(threads, 1, std::max(1, height));
+  // In place only the clip's rows are drawn: they alone are shared out.
+  const int top = background == nullptr ? clip.top() : 0;
+  const int bottom = background == nullptr ? clip.bottom() + 1 : height;
+  const int rows = bottom - top;
+  const int bands = std::clamp(threads, 1, std::max(1, rows));
   if (bands == 1) {
-    drawRows(bits, stride, back, backStride, width, clip, 0, height, inverse);
+    drawRows(bits, stride, background, backgroundStride, width, clip, top, bottom, inverse);
     return;
   }
   if (!pool_) {
@@ -554,13 +586,13 @@ void BilinearAffine::draw(QImage& target, const QImage& background, const QTrans
   pool_->setMaxThreadCount(bands - 1);
   QSemaphore finished;
   for (int band = 1; band < bands; ++band) {
-    const int first = int(int64_t(height) * band / bands), end = int(int64_t(height) * (band + 1) / bands);
+    const int first = top + int(int64_t(rows) * band / bands), end = top + int(int64_t(rows) * (band + 1) / bands);
     pool_->start([&, first, end] {
-      drawRows(bits, stride, back, backStride, width, clip, first, end, inverse);
+      drawRows(bits, stride, background, backgroundStride, width, clip, first, end, inverse);
       finished.release();
     });
   }
-  drawRows(bits, stride, back, backStride, width, clip, 0, int(int64_t(height) / bands), inverse);
+  drawRows(bits, stride, background, backgroundStride, width, clip, top, top + int(int64_t(rows) / bands), inverse);
   finished.acquire(bands - 1);
 }
 

@@ -52,6 +52,11 @@ class BilinearAffine {
   // Outside `clip` (when it is not null) the target shows the background.
   void draw(QImage& target, const QImage& background, const QTransform& transform, int threads = 2,
             const QRect& clip = QRect()) const;
+  // The picture drawn through `transform` into `clip` of `target` itself
+  // (opaque, Format_RGB32): pixels outside the clip, and those of the clip
+  // the picture does not reach, keep what they hold. Costs only the clip's
+  // pixels, where draw() writes the whole target.
+  void drawInPlace(QImage& target, const QTransform& transform, const QRect& clip, int threads = 1) const;
 
   // Tests and benchmarks compare the paths.
   void setPath(Path path) { path_ = path; }
@@ -62,10 +67,15 @@ class BilinearAffine {
   static constexpr int kMaxFixedPointSide = 32000;
 
  private:
+  // A null background draws in place: the target is its own background
+  // and nothing outside the picture's span is written.
   void drawRows(uchar* target, qsizetype targetStride, const uchar* background, qsizetype backgroundStride,
                 int width, const QRect& clip, int firstRow, int endRow, const QTransform& inverse) const;
+  void drawSplit(QImage& target, const uchar* background, qsizetype backgroundStride, const QRect& clip,
+                 int threads, const QTransform& inverse) const;
   void drawWithPainter(QImage& target, const QImage& background, const QTransform& transform,
                        const QRect& clip) const;
+  void paintWithPainter(QImage& target, const QTransform& transform, const QRect& clip) const;
 
   QImage padded_;  // the picture inside a one-pixel edge (clear or repeated), ARGB32_Premultiplied
   QRect opaqueInside_;  // in padded_, where every pixel is opaque (may be empty)

@@ -26,7 +26,7 @@ struct EffectEntry {
   int number;         // 1..kEffectCount
   const char* name;   // the check-list name
   const char* family; // the family the runner draws ("Slides", "Wipes", ...)
-  EffectRunner run;   // nullptr while the family has no runner: the final frame follows at once
+  EffectRunner run;   // the family's runner
   int variant;        // passed to the runner; 0 for the families without variants
 };
 

@@ -27,8 +27,7 @@ void ExecuteTransition(int effect, TransitionSurface& surface, const TransitionE
     }
     surface.SrcRect = surface.DstRect = EdgeRect{};
     const EffectEntry* entry = effectEntry(effect);
-    // A family without a runner ends at once; the final frame follows.
-    if (entry && entry->run) entry->run(surface, environment, entry->variant);
+    if (entry) entry->run(surface, environment, entry->variant);
     if (!environment.flags.SkipFinalFrame) drawWholeNewFrame(surface);
   } catch (...) {
   }

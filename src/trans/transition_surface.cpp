@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace trans {
@@ -211,6 +213,10 @@ void TransitionSurface::DrawScratchPart(bool keep) {
   markChanged(DstRect, true);
 }
 
+void TransitionSurface::DrewWorkFramePart(const EdgeRect& rect, bool rewrittenEachFrame) {
+  if (hardware_ == nullptr) markChanged(rect, !rewrittenEachFrame);
+}
+
 void TransitionSurface::PresentFrame() {
   try {
     if (OnFrame) {
@@ -271,6 +277,45 @@ void TransitionSurface::EndMask(int alpha) {
     hardware_->canvas->endMask();
   } catch (...) {
   }
+}
+
+void TransitionSurface::DrawMaskQuad(const slideshow::HardwareCanvas::Corners& corners) {
+  if (hardware_ == nullptr) return;
+  try {
+    // The new picture lies on the screen one to one: the quad reads what lies under it.
+    qreal left = corners[0].x(), top = corners[0].y(), right = left, bottom = top;
+    for (const QPointF& corner : corners) {
+      left = std::min(left, corner.x());
+      right = std::max(right, corner.x());
+      top = std::min(top, corner.y());
+      bottom = std::max(bottom, corner.y());
+    }
+    const QRectF source(QPointF(left, top), QPointF(right, bottom));
+    hardware_->canvas->drawTexturedQuad(newTexture_, source, corners, kOpaqueWhite, false);
+  } catch (...) {
+  }
+}
+
+void TransitionSurface::RevealNewSpans(const std::vector<RowSpan>& spans, const EdgeRect& bounds) {
+  if (hardware_ != nullptr || spans.empty()) return;
+  // The four bitmaps share one size and format (see the constructor).
+  const uchar* from = NewFrame.constBits();
+  uchar* scratch = Scratch.bits();
+  uchar* work = WorkFrame.bits();
+  uchar* kept = Accumulated.bits();
+  const auto stride = static_cast<size_t>(NewFrame.bytesPerLine());
+  for (const RowSpan& span : spans) {
+    if (span.y < 0 || span.y >= FrameHeight) continue;
+    const int left = std::max(span.left, 0);
+    const int right = std::min(span.right, FrameWidth);
+    if (left >= right) continue;
+    const size_t offset = static_cast<size_t>(span.y) * stride + static_cast<size_t>(left) * 4;
+    const size_t bytes = static_cast<size_t>(right - left) * 4;
+    std::memcpy(scratch + offset, from + offset, bytes);
+    std::memcpy(work + offset, from + offset, bytes);
+    std::memcpy(kept + offset, from + offset, bytes);
+  }
+  markChanged(bounds, false);
 }
 
 }  // namespace trans

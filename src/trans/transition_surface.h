@@ -3,6 +3,7 @@
 #include "edge_rect.h"
 #include "frame_presenter.h"
 #include "hardware_canvas.h"
+#include "row_span.h"
 
 #include <QImage>
 
@@ -44,11 +45,24 @@ class TransitionSurface {
   void DrawOldPart();
   // SrcRect of Scratch to DstRect; on the software path never kept.
   void DrawScratchPart(bool keep = false);
+  // Software path: the runner wrote `rect` of WorkFrame itself (a stretch or
+  // a blend computed straight into the frame saves the copy through
+  // Scratch). Shown at the next presentation and not kept: the next
+  // BeginFrame restores it from Accumulated, unless the runner rewrites all
+  // of it every frame (`rewrittenEachFrame`).
+  void DrewWorkFramePart(const EdgeRect& rect, bool rewrittenEachFrame = false);
   void PresentFrame();
   // Hardware path only: the runner's shape drawn between the two calls
   // becomes the area through which the new frame shows in Target3.
   void BeginMask();
   void EndMask(int alpha);
+  // Hardware path, between BeginMask and EndMask: one filled quad of the
+  // runner's shape (a triangle repeats a corner).
+  void DrawMaskQuad(const slideshow::HardwareCanvas::Corners& corners);
+  // Software path: the new frame shows through `spans` from this frame on.
+  // They are copied into Scratch, into the frame being built and into what
+  // persists, row by row; `bounds` encloses them and is what is shown anew.
+  void RevealNewSpans(const std::vector<RowSpan>& spans, const EdgeRect& bounds);
 
   bool hardwarePath() const { return hardware_ != nullptr; }
   int presentedFrames() const { return presentedFrames_; }

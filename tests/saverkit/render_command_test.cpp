@@ -196,3 +196,23 @@ TEST_F(RenderCommandTest, DamagedPicturesPrintOnlySaverkitsLine) {
   }
   EXPECT_EQ(read("stderr.txt"), QByteArray());
 }
+
+// The first bytes name the format: a PNG stored as ".jpg" and a JPEG stored
+// as ".png" are shown all the same.
+TEST_F(RenderCommandTest, MislabelledPicturesAreShown) {
+  QImage green(40, 30, QImage::Format_RGB32);
+  green.fill(qRgb(0, 255, 0));
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  green.save(&buffer, "JPG", 95);
+  builder_.items = {item(png(QSize(40, 30), qRgb(255, 0, 0)), ".jpg", 1), item(jpeg, ".png", 1)};
+  const QString path = saver();
+  ASSERT_EQ(render(path, 0, 5, "png-as-jpg.png").status, 0);
+  EXPECT_EQ(QImage::fromData(read("png-as-jpg.png"), "PNG").pixel(80, 60), qRgb(255, 0, 0));
+  ASSERT_EQ(render(path, 1, 5, "jpg-as-png.png").status, 0);
+  const QRgb shown = QImage::fromData(read("jpg-as-png.png"), "PNG").pixel(80, 60);
+  EXPECT_LE(qRed(shown), 8);
+  EXPECT_GE(qGreen(shown), 247);
+  EXPECT_LE(qBlue(shown), 8);
+}

@@ -254,6 +254,45 @@ TEST(BilinearAffine, ThreadsShareRowsWithoutChangingTheFrame) {
   }
 }
 
+// Drawing in place gives inside the clip what drawing over a copy of the
+// target gives, on every path and split, and leaves every other pixel as it
+// was; a translucent picture blends over the target's own pixels.
+TEST(BilinearAffine, InPlaceDrawEqualsTheDrawOverTheTargetInsideTheClip) {
+  const QImage background = noise(QSize(96, 70), 8, false);
+  const struct {
+    const char* name;
+    QImage picture;
+    QTransform transform;
+    QRect clip;
+  } cases[] = {{"halved into a rectangle", gradient(QSize(80, 60)), QTransform(0.5, 0, 0, 0.5, 10, 7), QRect(10, 7, 40, 30)},
+               {"squeezed across", gradient(QSize(80, 60)), QTransform(0.3, 0, 0, 1, 60, 0), QRect(60, 0, 24, 60)},
+               {"clip past the picture", gradient(QSize(20, 20)), QTransform::fromTranslate(3.5, 2.25), QRect(0, 0, 50, 40)},
+               {"translucent and turned", noise(QSize(40, 30), 9, true), turned(10, 0.9, 20, 10), QRect(5, 5, 80, 60)}};
+  using Path = BilinearAffine::Path;
+  for (const auto& c : cases) {
+    for (const auto path : {Path::Reference, Path::Avx2, Path::Avx512}) {
+      if (!BilinearAffine::pathAvailable(path)) continue;
+      BilinearAffine kernel;
+      kernel.setPath(path);
+      kernel.setPicture(c.picture, BilinearAffine::Edge::Repeated);
+      QImage expected;
+      kernel.draw(expected, background, c.transform, 1, c.clip);
+      for (const int threads : {1, 2}) {
+        QImage target = background.copy();
+        kernel.drawInPlace(target, c.transform, c.clip, threads);
+        ASSERT_EQ(target, expected) << c.name << " path " << int(path) << " threads " << threads;
+      }
+    }
+  }
+  // An empty clip or a clip outside the target draws nothing.
+  BilinearAffine kernel;
+  kernel.setPicture(gradient(QSize(8, 8)));
+  QImage target = background.copy();
+  kernel.drawInPlace(target, QTransform(), QRect(200, 200, 10, 10));
+  kernel.drawInPlace(target, QTransform(), QRect());
+  EXPECT_EQ(target, background);
+}
+
 TEST(BilinearAffine, SharedTargetIsLeftAloneAndGetsMemoryOfItsOwn) {
   const QImage background = flat(QSize(16, 16), 0xFF102030);
   QImage target = flat(QSize(16, 16), 0xFFFFFFFF);

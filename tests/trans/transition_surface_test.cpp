@@ -166,22 +166,28 @@ TEST(TransitionSurface, HardwarePartsDrawTheirSourceRectangles) {
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(canvas.draws[i], expected[i]) << i;
 }
 
-TEST(OfflineTransition, CutAndFamiliesWithoutRunnerEndOnTheNewFrame) {
+TEST(OfflineTransition, CutBoxOutAndRandomLinesEndOnTheNewFrame) {
   const QImage oldFrame = gradient(QSize(64, 48), 10);
   const QImage newFrame = gradient(QSize(64, 48), 200);
-  for (int effect : {0, 69, 100, 120}) {
+  for (int effect : {0, 69, 100}) {
     OfflineTransition run(oldFrame, newFrame, {effect, 1000, 50, 1});
     EXPECT_EQ(run.run(), newFrame) << effect;
     EXPECT_FALSE(run.flags().TransitionRunning);
   }
 }
 
+// The show ending during a transition: its first frame stays on the screen.
 TEST(OfflineTransition, SkipFinalFrameLeavesTheScreenAlone) {
   const QImage oldFrame = gradient(QSize(32, 24), 10);
+  QImage first;
   OfflineTransition run(oldFrame, gradient(QSize(32, 24), 99), {120, 1000, 50, 1});
   run.flags().SkipFinalFrame = true;
-  EXPECT_EQ(run.run(), oldFrame);
-  EXPECT_EQ(run.presentedFrames(), 0);
+  const QImage last = run.run([&](int64_t, const QImage& screen, TransitionFlags& flags) {
+    first = screen.copy();
+    flags.TransitionAbort = true;
+  });
+  EXPECT_EQ(last, first);
+  EXPECT_EQ(run.presentedFrames(), 1);
 }
 
 TEST(OfflineTransition, FrameAtBeforeTheFirstFrameIsTheOldFrame) {
