@@ -86,6 +86,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   void terminate(int exitCode);
   // Input and the end.
   void handleExitOutcome(const ExitOutcome& outcome);
+  void SetCurrentImageAsWallpaper();
   void ApplicationEventsMinimize();
   ShowFinisher::Hooks finisherHooks();
   FormCloseSteps::Hooks closeHooks();

@@ -350,6 +350,21 @@ QImage Show::frameForScreen(int index) {
   return screen.BufferMain;
 }
 
+void Show::writeNotice(const QString& text, QPoint topLeft) {
+  if (surfaces_.screenCount() == 0) return;
+  QImage& buffer = surfaces_.screen(0).BufferMain;
+  if (buffer.isNull()) return;
+  {
+    // Dark text on an opaque light box, as text is written on a fresh canvas.
+    QPainter painter(&buffer);
+    const QRect textRect(topLeft, painter.fontMetrics().size(Qt::TextSingleLine, text));
+    painter.fillRect(textRect, Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  }
+  view_.repaintScreen(0, QRegion(), true);
+}
+
 // --- the end ---------------------------------------------------------------------
 
 void Show::close() { closed_ = true; }

@@ -17,6 +17,7 @@
 #include "user_settings.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 
 #include <functional>
@@ -99,6 +100,10 @@ class Show : private slideshow::SlideTimerHost {
   // What screen `index`'s window shows: the transition's frames while one
   // draws there, else the screen's buffer.
   QImage frameForScreen(int index);
+
+  // Writes a one-line notice on screen 0's buffer at `topLeft` and shows it
+  // at once; it stays until the next frame is drawn there.
+  void writeNotice(const QString& text, QPoint topLeft);
 
   // --- the end ----------------------------------------------------------------
   // From here on a transition's end brings nothing more.
