@@ -7,6 +7,7 @@
 #include "damaged_package.h"
 #include "debug_log.h"
 #include "desktop_grab.h"
+#include "exit_banner.h"
 #include "hot_keys.h"
 #include "os_version.h"
 #include "password_check.h"
@@ -19,6 +20,7 @@
 #include "show_pictures.h"
 #include "slide_timer.h"
 #include "slide_timing.h"
+#include "url_opener.h"
 #include "user_settings.h"
 
 #include <QCloseEvent>
@@ -66,6 +68,17 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
   picture_->hide();
   setWindowTitle(applicationTitle_);
   setFocusPolicy(Qt::StrongFocus);
+  if (choice_.isPresentation() || choice_.mode == RunMode::Saver) {
+    media::ExitBanner::Environment banner;
+    banner.tempDir = platform::GetSaverTempDir();
+    banner.screen = [this] {
+      const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+      return where != nullptr ? where->geometry() : QRect(0, 0, 800, 600);
+    };
+    banner.openUrl = [](const QString& link) { return platform::OpenUrl(link); };
+    exitBanner_ = std::make_unique<media::ExitBanner>(data_.package, std::move(banner));
+    show_.addComponent(*exitBanner_);
+  }
 }
 
 TSSWindow::~TSSWindow() {

@@ -21,6 +21,10 @@
 #include <memory>
 #include <vector>
 
+namespace media {
+class ExitBanner;
+}
+
 namespace configbox {
 class ConfigBox;
 }
@@ -131,6 +135,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   PresentationToolbar* toolbar_ = nullptr;
   ShowFinisher finisher_;
   FormCloseSteps closeSteps_;
+  std::unique_ptr<media::ExitBanner> exitBanner_;  // outside the preview only
   configbox::ConfigBox* configBox_ = nullptr;  // the configuration box, in that mode only
 };
 

@@ -132,6 +132,9 @@ class Show : private slideshow::SlideTimerHost {
   bool isFlashItem(int index) const override;
   void debugLog(const QString& line) override;
   void startPictureAnimation() override;
+  // The show was asked to finish while a transition ran: the closing moment
+  // of the exit banner comes when that transition ends.
+  void showExitBanner() override { closeStep(CloseMoment::DisplayExitBanner); }
 
   void createPictureAnimation();
   void prepareSlideAnimation(int index, const slideshow::SlideLoader::Result& result);
