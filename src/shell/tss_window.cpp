@@ -33,6 +33,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -68,7 +69,7 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
   picture_->hide();
   setWindowTitle(applicationTitle_);
   setFocusPolicy(Qt::StrongFocus);
-  if (choice_.isPresentation() || choice_.mode == RunMode::Saver) {
+  if ((choice_.isPresentation() || choice_.mode == RunMode::Saver) && !choice_.hosted) {
     media::ExitBanner::Environment banner;
     banner.tempDir = platform::GetSaverTempDir();
     banner.screen = [this] {
@@ -138,7 +139,8 @@ bool TSSWindow::FormCreate() {
 }
 
 void TSSWindow::applyFullScreenTreatment() {
-  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // A hosted show lives inside the host's window and takes its size.
+  if (!choice_.hosted) setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   cursorSwitch_.hideCursorStep();
 }
 
@@ -199,6 +201,17 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
       // Until the first frame is painted the saver shows the desktop as it was.
       QRect primary(0, 0, 640, 480);
       if (QScreen* screen = QGuiApplication::primaryScreen()) primary = screen->geometry();
+      if (choice_.hosted) {
+        // The host's window, which the host has already made black.
+        if (QWindow* host = QWindow::fromWinId(static_cast<WId>(choice_.hostWindow))) {
+          if (!host->geometry().isEmpty()) primary = QRect(QPoint(0, 0), host->geometry().size());
+          delete host;
+        }
+        desktopAtStart_ = QImage(primary.size(), QImage::Format_RGB32);
+        desktopAtStart_.fill(Qt::black);
+        setGeometry(primary);
+        return true;
+      }
       desktopAtStart_ = copyDesktop(primary);
       setGeometry(primary);
       return true;
@@ -264,7 +277,7 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
       show_.startUp(show::StartUpMoment::StartNewsReader);
       return true;
     case StartUpStep::RegisterHotKeys:
-      platform::RegisterSaverHotKeys(winId());
+      if (!choice_.hosted) platform::RegisterSaverHotKeys(winId());
       return true;
   }
   return true;
@@ -274,6 +287,10 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
 void TSSWindow::showWindow() {
   picture_->hide();
   setAttribute(Qt::WA_OpaquePaintEvent);
+  if (choice_.hosted) {
+    embedPreview(*this, choice_.hostWindow, geometry().size());
+    return;
+  }
   showFullScreen();
   raise();
   activateWindow();
@@ -281,6 +298,7 @@ void TSSWindow::showWindow() {
 }
 
 void TSSWindow::createFurtherScreens() {
+  if (choice_.hosted) return;  // the host gives one window per monitor
   const QList<QScreen*> screens = QGuiApplication::screens();
   for (int i = 1; i < data_.screenCount && i < static_cast<int>(screens.size()); ++i) {
     const QRect geometry = screens[i]->geometry();

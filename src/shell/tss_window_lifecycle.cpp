@@ -40,6 +40,7 @@ void trace(const QString& line) { platform::DebugLog(line); }
 
 // Exit detection and, in the presentation, its toolbar.
 void TSSWindow::createPresentationControls() {
+  if (choice_.hosted) return;  // the host handles input and ends the show
   ExitSettings settings;
   settings.ExitMouseMove = data_.settings.ExitMouseMove;
   settings.ExitMouseButton = data_.settings.ExitMouseButton;
@@ -136,7 +137,7 @@ void TSSWindow::changeEvent(QEvent* event) {
 
 // A minimised show cannot be seen: a fresh instance takes over.
 void TSSWindow::ApplicationEventsMinimize() {
-  if (!showRunning_ || closeSteps_.done() || !MinimizeRestart::applies(choice_)) return;
+  if (!showRunning_ || closeSteps_.done() || choice_.hosted || !MinimizeRestart::applies(choice_)) return;
   hide();
   QProcess::startDetached(executablePath_, MinimizeRestart::arguments(choice_));
   QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -156,9 +157,10 @@ void TSSWindow::FormClose() {
     context.isPreview = IsPreview;
     context.isRunning = IsRunning;
     context.transitionRunning = show_.transitionRunning();
-    context.hasExitBanner = data_.package.header.ExitBannerPackedSize > 0;
+    context.hasExitBanner = data_.package.header.ExitBannerPackedSize > 0 && !choice_.hosted;
     context.osVersionId = platform::GetOSVersionId();
     context.exitLink = f1Link_.isEmpty() ? data_.package.text(package::kExitLinkText) : f1Link_;
+    if (choice_.hosted) context.exitLink.clear();
     return context;
   });
   showRunning_ = false;
@@ -191,6 +193,7 @@ FormCloseSteps::Hooks TSSWindow::closeHooks() {
   hooks.deleteSoundFiles = [this] { show_.closeStep(show::CloseMoment::DeleteSoundFiles); };
   hooks.openLinkNow = [](const QString& link) { platform::OpenUrl(link); };
   hooks.writeSettings = [this] {
+    if (choice_.hosted) return;  // the host's show leaves the settings as they are
     // The box writes its own values (once) as its window closes.
     if (configBox_ != nullptr) {
       configBox_->saveSettings();
