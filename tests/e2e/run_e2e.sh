@@ -239,6 +239,9 @@ test_config_box_keys Escape
 test_config_box_keys Return
 test_settings_fifo
 test_held_wallpaper_key
+test_wallpaper_export
+test_hosted_window
+test_hosted_window_missing
 test_links Escape "https://example.com/thanks"
 test_links F1 "https://example.com/help?from=f1"
 test_two_monitors false 2
