@@ -9,6 +9,7 @@
 #include "desktop_grab.h"
 #include "exit_banner.h"
 #include "hot_keys.h"
+#include "native_window.h"
 #include "os_version.h"
 #include "password_check.h"
 #include "saver_temp_dir.h"
@@ -203,10 +204,8 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
       if (QScreen* screen = QGuiApplication::primaryScreen()) primary = screen->geometry();
       if (choice_.hosted) {
         // The host's window, which the host has already made black.
-        if (QWindow* host = QWindow::fromWinId(static_cast<WId>(choice_.hostWindow))) {
-          if (!host->geometry().isEmpty()) primary = QRect(QPoint(0, 0), host->geometry().size());
-          delete host;
-        }
+        const QSize hostSize = platform::nativeWindowSize(choice_.hostWindow);
+        if (!hostSize.isEmpty()) primary = QRect(QPoint(0, 0), hostSize);
         desktopAtStart_ = QImage(primary.size(), QImage::Format_RGB32);
         desktopAtStart_.fill(Qt::black);
         setGeometry(primary);

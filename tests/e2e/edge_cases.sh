@@ -216,8 +216,10 @@ test_hosted_window() {
   if ! wait_for 10 hosted_picture_shown; then
     fail "$name" "no picture inside the host"; kill "$pid"; exec 4>&-; return
   fi
+  # About a second: the sanitizer build closes slower and the wait polls.
   kill -TERM "$pid"
-  wait_exit "$pid" 1 || { fail "$name" "still running a second after SIGTERM"; exec 4>&-; return; }
+  wait_exit "$pid" 2 || { fail "$name" "still running two seconds after SIGTERM"; exec 4>&-; return; }
+  [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; exec 4>&-; return; }
   exec 4>&-
   wait_exit "$host_pid" 10
   [ -e "$SETTINGS_FILE" ] && { fail "$name" "the settings were written"; return; }
