@@ -269,5 +269,29 @@ TEST_F(ShowTest, AHardCutNeedsNoWorker) {
   EXPECT_TRUE(view_.timerEnabled);
 }
 
+// Asked to finish while a transition ran: the exit banner's moment comes when
+// that transition ends.
+TEST_F(ShowTest, FinishingDuringATransitionReachesTheExitBannerMomentAtItsEnd) {
+  RecordingComponent component;
+  component_ = &component;
+  Show& show = makeShow();
+  show.TimerTimer();
+  show.flags().TransitionAbort = true;
+  component.moments.clear();
+  launcher_.finish();
+  EXPECT_EQ(view_.finishes, 1);
+  EXPECT_EQ(component.moments, (std::vector<std::string>{"finished on 0", "close step"}));
+}
+
+TEST_F(ShowTest, ANoticeIsWrittenOnTheFirstScreenAndShownAtOnce) {
+  Show& show = makeShow();
+  view_.repaints.clear();
+  show.writeNotice(QStringLiteral("Setting this picture as wallpaper"), QPoint(2, 3));
+  EXPECT_EQ(view_.repaints, (std::vector<int>{0}));
+  const QImage shown = show.frameForScreen(0);
+  EXPECT_EQ(shown.pixel(2, 3), 0xFFFFFFFFu) << "the notice's box starts at its place";
+  EXPECT_EQ(shown.pixel(1, 3), kColours[0]) << "and nothing left of it changes";
+}
+
 }  // namespace
 }  // namespace show
