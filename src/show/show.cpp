@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace show {
 
@@ -111,12 +112,20 @@ void Show::createPictureAnimation() {
   if (!components_.empty()) {
     hooks.overlayPass = [this](QImage& frame, bool) {
       const int screen = surfaces_.currentScreen();
+      QRegion changed = componentsRegion(screen);
       drawComponents(frame, DrawPass{screen, ScreenKind::Current, false, clock_.nowMs() - startedMs_});
+      tickRegion_ = changed + componentsRegion(screen);
       passOverOtherScreens(screen);
     };
     hooks.overlaysNextChangeMs = [this](int64_t nowMs) { return componentsNextChangeMs(surfaces_.currentScreen(), nowMs); };
   }
-  hooks.repaint = [this](int screen) { view_.repaintScreen(screen, QRegion(), false); };
+  hooks.repaint = [this](int screen) {
+    // A slide whose picture stands still changes only where the components draw.
+    const bool still = !components_.empty() && animation_ && !animation_->gif().loaded() &&
+                       !animation_->slowMotion().settings().on();
+    const QRegion region = std::exchange(tickRegion_, QRegion());
+    view_.repaintScreen(screen, still ? region : QRegion(), false);
+  };
   hooks.timerWatchdog = [this] {
     if (slideTimer_) slideTimer_->animationTick();
   };
@@ -328,13 +337,18 @@ void Show::presentTransitionFrame(int screen, const QImage& workFrame, const std
                       transitionView_, trans::EdgeRect{part.left(), part.top(), part.right() + 1, part.bottom() + 1});
     }
     drawComponents(transitionView_, DrawPass{screen, ScreenKind::Current, true, clock_.nowMs() - startedMs_});
-    QRegion drawn;
-    for (ShowComponent* component : components_) drawn += component->drawnRegion(screen);
+    const QRegion drawn = componentsRegion(screen);
     region = restore + drawn;
     transitionViewDrawn_ = drawn;
     passOverOtherScreens(screen);
   }
   if (!region.isEmpty()) view_.repaintScreen(screen, region, true);
+}
+
+QRegion Show::componentsRegion(int screen) const {
+  QRegion region;
+  for (const ShowComponent* component : components_) region += component->drawnRegion(screen);
+  return region;
 }
 
 std::optional<int64_t> Show::componentsNextChangeMs(int screen, int64_t nowMs) const {
@@ -359,13 +373,10 @@ void Show::passOverOtherScreens(int current) {
     if (!change || *change > now) continue;
     slideshow::DisplaySurfaces::Screen& screen = surfaces_.screen(i);
     if (screen.lastFrame.isNull()) continue;
-    QRegion before;
-    for (const ShowComponent* component : components_) before += component->drawnRegion(i);
+    const QRegion before = componentsRegion(i);
     screen.BufferMain = screen.lastFrame.copy();
     drawComponents(screen.BufferMain, DrawPass{i, ScreenKind::Other, true, now - startedMs_});
-    QRegion after;
-    for (const ShowComponent* component : components_) after += component->drawnRegion(i);
-    view_.repaintScreen(i, before + after, false);
+    view_.repaintScreen(i, before + componentsRegion(i), false);
   }
 }
 

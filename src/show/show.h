@@ -137,6 +137,7 @@ class Show : private slideshow::SlideTimerHost {
   void transitionEnded(int screen);
   void drawComponents(QImage& frame, const DrawPass& pass);
   std::optional<int64_t> componentsNextChangeMs(int screen, int64_t nowMs) const;
+  QRegion componentsRegion(int screen) const;
   void passOverOtherScreens(int current);
   QImage desktopAtStart(int screen) const;
   void say(const QString& line) const;
@@ -169,6 +170,7 @@ class Show : private slideshow::SlideTimerHost {
   int presentedTransitionFrames_ = 0;
   QImage transitionView_;        // the presented transition frame with the components over it
   QRegion transitionViewDrawn_;  // where the components drew on it last
+  QRegion tickRegion_;           // where the last animation tick's components drew, before and after
   int64_t transitionStartMs_ = 0;
   bool closed_ = false;
 };

@@ -293,6 +293,9 @@ TEST_F(ShowTest, OverlaysAreShownButNeverKeptInTheLastFrame) {
   ASSERT_FALSE(square.passes.empty());
   EXPECT_FALSE(square.passes.back().live);
   EXPECT_EQ(show.frameForScreen(0).pixel(2, 2), 0xFFFFFFFFu);
+  // The picture stands still: only the overlay's rectangle is repainted.
+  ASSERT_FALSE(view_.regions.empty());
+  EXPECT_EQ(view_.regions.back(), QRegion(SquareComponent::kSquare));
 
   show.TimerTimer();  // the slide's last tick captures its frame, then the transition starts
   ASSERT_EQ(launcher_.requests.size(), 1u);
