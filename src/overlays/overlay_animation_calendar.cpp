@@ -1,6 +1,7 @@
 #include "overlay_animation_calendar.h"
 
 #include "merge_black_white.h"
+#include "windows1252.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -92,7 +93,7 @@ TOverlayAnimationCalendar::TOverlayAnimationCalendar(TOverlayDataProvider* provi
   // Nothing sensible is smaller than nothing: a negative aspect draws as 0.
   Scale = std::max(0.0, ReadInteger("o:cld:aspect") / 100000000.0);
   QByteArray font;
-  if (ReadString("o:cld:font", font)) FontName = QString::fromLocal8Bit(font).remove(QChar(0));
+  if (ReadString("o:cld:font", font)) FontName = package::fromWindows1252(font).remove(QChar(0));
   const auto readClass = [this](const char* colour, const char* size) {
     const uint32_t c = ReadColor(colour);
     return TextClass{c, scaled(ReadInteger(size))};

@@ -305,11 +305,17 @@ void Show::StartTransition(int screen) {
   // frame the next transition starts from never holds them.
   transitionView_ = components_.empty() ? QImage() : target.lastFrame.copy();
   transitionViewDrawn_ = QRegion();
+  if (!transitionView_.isNull()) {
+    // Until the first frame comes the old frame shows, with the components.
+    drawComponents(transitionView_, DrawPass{screen, ScreenKind::Current, true, clock_.nowMs() - startedMs_});
+    transitionViewDrawn_ = componentsRegion(screen);
+  }
   transitionStartMs_ = clock_.nowMs();
   // The hard cut needs no worker: its single frame is shown here and now.
   if (choice.effect == 0 || !launcher_.start(std::move(request), flags_)) {
     // No worker: a hard cut, and the show goes on as after a transition.
     transitionScreen_ = -1;
+    transitionView_ = QImage();
     target.lastFrame = target.BufferMain.convertToFormat(QImage::Format_RGB32);
     view_.repaintScreen(screen, QRegion(), false);
     for (ShowComponent* component : components_) component->transitionFinished(screen);
