@@ -311,3 +311,36 @@ test_clock_overlay() {
   wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
   pass "$name"
 }
+
+# in_clock WxH+X+Y: the rectangle lies inside the clock's (530, 370, 100, 100).
+in_clock() {
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$1"
+  (( x >= 530 && y >= 370 && x + w <= 630 && y + h <= 470 ))
+}
+
+# A still slide with a clock: shots a second apart differ only inside the clock.
+test_clock_ticks() {
+  local name="a still slide with a clock changes only inside the clock's rectangle"
+  : >"$SAVER_DEBUG_LOG"
+  start ticking "$WORK/ticking.scr" /s
+  local pid=$LAST_PID
+  if ! wait_for 10 find_window "Ticking"; then fail "$name" "no window named Ticking"; kill "$pid"; return; fi
+  local window=$FOUND_WINDOW
+  wait_for 10 pixel_is 320 240 '#ff0000' || { fail "$name" "the picture is not shown"; kill "$pid"; return; }
+  wait_for 10 pixel_is 531 371 '#00ffff' || { fail "$name" "no clock face"; kill "$pid"; return; }
+  local i changed moved=0
+  "$HELPER" shot "$WORK/shot0.png"
+  for i in 1 2 3; do
+    sleep 1.1
+    "$HELPER" shot "$WORK/shot$i.png"
+    changed=$("$HELPER" changed "$WORK/shot$((i - 1)).png" "$WORK/shot$i.png")
+    [ "$changed" = none ] && continue
+    in_clock "$changed" || { fail "$name" "changed outside the clock: $changed"; kill "$pid"; return; }
+    moved=1
+  done
+  [ "$moved" = 1 ] || { fail "$name" "the hand did not move"; kill "$pid"; return; }
+  xdotool windowfocus --sync "$window" key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
+  pass "$name"
+}
