@@ -183,6 +183,11 @@ void TOverlayAnimationCalendar::render(const QDate& today) {
   QImage merged(W, H, QImage::Format_ARGB32);
   slideshow::MergeBlackWhite(merged, black, white);
   Sheet.assign(merged, Sheet.X, Sheet.Y);
+  // Blending is associative: the sheet over the background, made once a day,
+  // lets every frame blend one picture instead of two.
+  composed_ = Background.Bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&composed_);
+  painter.drawImage(0, 0, Sheet.Bitmap);
 }
 
 void TOverlayAnimationCalendar::Draw(QImage& target, bool live, int screenKind, int elapsedMs) {
@@ -204,8 +209,9 @@ void TOverlayAnimationCalendar::Draw(QImage& target, bool live, int screenKind, 
   Background.X = Sheet.X = at.x();
   Background.Y = Sheet.Y = at.y();
   drawn_ = true;
-  Background.DrawTo(target);
-  Sheet.DrawTo(target);
+  if (composed_.isNull() || target.isNull() || !drawnRect().intersects(target.rect())) return;
+  QPainter painter(&target);
+  painter.drawImage(at, composed_);
 }
 
 void TOverlayAnimationCalendar::Notify(bool flag) {

@@ -64,6 +64,7 @@ class TOverlayAnimationCalendar : public TOverlayAnimation {
   LocalNow now_;
   platform::Random& random_;
   QLocale locale_;
+  QImage composed_;  // the sheet over the background, premultiplied
   bool sundayFirst_ = false;
   bool drawn_ = false;
   int renders_ = 0;
