@@ -58,9 +58,11 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
       picture_(new PictureWidget(this)),
       applicationTitle_(defaultApplicationTitle()),
       show_(data_.package, data_.settings, {*this, clock_, random_, launcher_, trace}),
+      overlays_(data_.package.resources, data_.settings, {}, random_, trace),
       Timer(new QTimer(this)),
       finisher_(show_.flags(), finisherHooks()),
       closeSteps_(closeHooks()) {
+  show_.addComponent(overlays_);
   Timer->setObjectName(QStringLiteral("Timer"));
   Timer->setInterval(slideshow::kInitialSlideIntervalMs);
   connect(Timer, &QTimer::timeout, this, [this] { show_.TimerTimer(); });

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "overlay_component.h"
 #include "clock.h"
 #include "cursor_switch.h"
 #include "exit_decision.h"
 #include "form_close_steps.h"
 #include "native_window_watch.h"
+#include "overlay_component.h"
 #include "random.h"
 #include "read_data.h"
 #include "run_mode.h"
@@ -126,6 +128,7 @@ class TSSWindow : public QWidget, private show::ShowView {
 
   show::ThreadTransitionLauncher launcher_;
   show::Show show_;
+  overlays::OverlayComponent overlays_;  // the clock and the calendar
   QImage desktopAtStart_;  // screen 0 as the desktop looked before the window appeared
   std::vector<std::unique_ptr<ScreenWindow>> screenWindows_;  // screens 1 and up
   QTimer* Timer;                             // the slide timer; the show decides when it runs

@@ -21,6 +21,7 @@
 #include <QRect>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -143,6 +144,9 @@ class Show : private slideshow::SlideTimerHost {
   void presentTransitionFrame(int screen, const QImage& workFrame, const std::vector<trans::EdgeRect>& changed);
   void transitionEnded(int screen);
   void drawComponents(QImage& frame, const DrawPass& pass);
+  std::optional<int64_t> componentsNextChangeMs(int screen, int64_t nowMs) const;
+  QRegion componentsRegion(int screen) const;
+  void passOverOtherScreens(int current);
   QImage desktopAtStart(int screen) const;
   void say(const QString& line) const;
 
@@ -172,6 +176,9 @@ class Show : private slideshow::SlideTimerHost {
   std::shared_ptr<trans::TransitionFlags> flags_ = std::make_shared<trans::TransitionFlags>();
   int transitionScreen_ = -1;
   int presentedTransitionFrames_ = 0;
+  QImage transitionView_;        // the presented transition frame with the components over it
+  QRegion transitionViewDrawn_;  // where the components drew on it last
+  QRegion tickRegion_;           // where the last animation tick's components drew, before and after
   int64_t transitionStartMs_ = 0;
   bool closed_ = false;
 };

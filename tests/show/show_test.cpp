@@ -21,7 +21,10 @@ constexpr int kUnfoldFromLeft = 23;
 // The window as the show sees it: what was repainted and how the slide timer stands.
 class FakeView : public ShowView {
  public:
-  void repaintScreen(int screen, const QRegion&, bool) override { repaints.push_back(screen); }
+  void repaintScreen(int screen, const QRegion& region, bool) override {
+    repaints.push_back(screen);
+    regions.push_back(region);
+  }
   void applySlideTimer(bool enabled, int intervalMs) override {
     timerEnabled = enabled;
     if (enabled) timerIntervalMs = intervalMs;
@@ -30,6 +33,7 @@ class FakeView : public ShowView {
   void finishShow() override { ++finishes; }
 
   std::vector<int> repaints;
+  std::vector<QRegion> regions;
   bool timerEnabled = false;
   int timerIntervalMs = 0;
   int finishes = 0;
@@ -82,6 +86,21 @@ class RecordingComponent : public ShowComponent {
   void closeStep(CloseMoment) override { moments.push_back("close step"); }
 
   std::vector<std::string> moments;
+};
+
+// Paints a white square in the frame's corner on every pass, like a clock.
+class SquareComponent : public ShowComponent {
+ public:
+  static constexpr QRect kSquare{0, 0, 8, 8};
+  void drawPass(QImage& frame, const DrawPass& pass) override {
+    for (int y = kSquare.top(); y <= kSquare.bottom(); ++y) {
+      for (int x = kSquare.left(); x <= kSquare.right(); ++x) frame.setPixel(x, y, 0xFFFFFFFF);
+    }
+    passes.push_back(pass);
+  }
+  std::optional<int64_t> nextChangeMs(int, int64_t nowMs) const override { return nowMs + 1000; }
+  QRegion drawnRegion(int) const override { return QRegion(kSquare); }
+  std::vector<DrawPass> passes;
 };
 
 class ShowTest : public ::testing::Test {
@@ -257,6 +276,42 @@ TEST_F(ShowTest, AComponentSeesTheShowsMomentsInOrder) {
   show.closeStep(CloseMoment::FreeOverlays);
   EXPECT_EQ(component.moments, (std::vector<std::string>{"item 0 on 0", "started", "start-up", "item 1 on 0",
                                                          "finished on 0", "stopping", "close step"}));
+}
+
+// The animated overlays are drawn on every presented transition frame but
+// never end up in a screen's last frame, which the next transition starts from.
+TEST_F(ShowTest, OverlaysAreShownButNeverKeptInTheLastFrame) {
+  SquareComponent square;
+  show_.emplace(package_, settings_, Show::Environment{view_, clock_, random_, launcher_, {}});
+  show_->addComponent(square);
+  show_->createFirstScreen(kScreen, support::solidPicture(kScreen, 0xFF808080));
+  show_->prepareBackgrounds();
+  show_->start({});
+  Show& show = *show_;
+  ASSERT_NE(show.animation(), nullptr);
+  show.animation()->GifTimerTimer();  // a tick of the still slide draws the overlays
+  ASSERT_FALSE(square.passes.empty());
+  EXPECT_FALSE(square.passes.back().live);
+  EXPECT_EQ(show.frameForScreen(0).pixel(2, 2), 0xFFFFFFFFu);
+  // The picture stands still: only the overlay's rectangle is repainted.
+  ASSERT_FALSE(view_.regions.empty());
+  EXPECT_EQ(view_.regions.back(), QRegion(SquareComponent::kSquare));
+
+  show.TimerTimer();  // the slide's last tick captures its frame, then the transition starts
+  ASSERT_EQ(launcher_.requests.size(), 1u);
+  EXPECT_EQ(launcher_.requests.back().oldFrame.pixel(2, 2), kColours[0]);
+  EXPECT_FALSE(launcher_.requests.back().onFrame);  // drawn on this thread, not the worker's
+
+  view_.regions.clear();
+  const trans::TransitionRequest request = launcher_.requests.back();
+  request.present(request.newFrame, {trans::EdgeRect{20, 20, 30, 30}});
+  EXPECT_TRUE(square.passes.back().live);
+  EXPECT_EQ(show.frameForScreen(0).pixel(2, 2), 0xFFFFFFFFu);  // shown with the square
+  ASSERT_FALSE(view_.regions.empty());
+  // Only the changed part and the overlay reach the screen.
+  EXPECT_EQ(view_.regions.back(), QRegion(QRect(20, 20, 10, 10)) + QRegion(SquareComponent::kSquare));
+  launcher_.finish();
+  EXPECT_EQ(show.frameForScreen(0).pixel(2, 2), kColours[1]);  // the last frame is clean
 }
 
 TEST_F(ShowTest, AHardCutNeedsNoWorker) {
