@@ -5,8 +5,9 @@
 #
 #   scripts/animation_cpu.sh [--build DIR] [--size WxH] [--seconds N]
 #
-# Three slides of a photo filling the screen: a still picture without slow
+# Four slides of a photo filling the screen: a still picture without slow
 # motion (goal: at most 2 % of a core, nothing moves so nothing is redrawn),
+# the same with a clock (goal: at most 2 %, one redraw a second),
 # the same with zoom, pan and tilt (goal: at most 60 % at 60 redraws a
 # second) and an animated GIF. DIR holds the runtime and saverkit (default:
 # the release preset's folder, built first).
@@ -22,7 +23,7 @@ while [[ $# -gt 0 ]]; do
     --build) build=${2:?--build needs a folder}; shift ;;
     --size) size=${2:?--size needs WxH}; shift ;;
     --seconds) seconds=${2:?--seconds needs a number}; shift ;;
-    -h|--help) sed -n '2,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h|--help) sed -n '2,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) die "unknown argument: $1 (try --help)" ;;
   esac
   shift
@@ -47,6 +48,17 @@ JSON
 pack still 01-sunrise.jpg false
 pack motion 01-sunrise.jpg true
 pack gif 06-spinner.gif false
+# The still slide with a clock at the bottom right: the logo stands in for
+# its face and its three hands (the hands turn it, the second hand each second).
+cat >"$work/samples/clock.json" <<JSON
+{"header": {"DefaultSeconds": 1000, "DefaultStretch": 6, "DefaultExitESC": true},
+ "texts": {"0": "clock"},
+ "items": [{"file": "01-sunrise.jpg"}],
+ "resources": {"o:clock:face": {"file": "logo.png"}, "o:clock:hand sec": {"file": "logo.png"},
+               "o:clock:hand min": {"file": "logo.png"}, "o:clock:hand h": {"file": "logo.png"},
+               "o:clock:position": {"int32": 5}, "o:clock:spacing": {"int32": 20}}}
+JSON
+"$saverkit" pack "$work/samples/clock.json" --runtime "$runtime" -o "$work/clock.scr" >/dev/null
 
 start_xvfb "${size}x24"
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" HOME="$work"
@@ -84,5 +96,6 @@ measure() {  # measure NAME GOAL_PERCENT
 
 say "CPU over $seconds s of one slide at $size (cores: $(nproc))"
 measure still 2
+measure clock 2
 measure motion 60
 measure gif 60

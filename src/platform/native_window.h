@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QtGlobal>
 
 namespace platform {
@@ -8,5 +9,8 @@ namespace platform {
 // window id, a window handle on Windows). A handle from the command line is
 // checked before anything is made a child of it.
 bool nativeWindowExists(quint64 windowId);
+
+// The inside size of that window; an empty size when there is no such window.
+QSize nativeWindowSize(quint64 windowId);
 
 }  // namespace platform

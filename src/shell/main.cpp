@@ -1,8 +1,10 @@
 #include "cursor_visibility.h"
 #include "executable_path.h"
+#include "native_window.h"
 #include "run_mode.h"
 #include "show_cursor_counter.h"
 #include "system_clock.h"
+#include "termination_signal.h"
 #include "tss_window.h"
 #include "url_opener.h"
 
@@ -10,6 +12,8 @@
 #include <QCursor>
 #include <QString>
 #include <QStringList>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
   // The screen-saver switches are read before Qt takes its own options out
@@ -29,11 +33,22 @@ int main(int argc, char** argv) {
   platform::cursorVisibility().setSwitch(&cursorCounter);
 
   const QString executablePath = platform::ownExecutablePath();
-  const shell::RunModeChoice choice = shell::chooseRunMode(executablePath, arguments);
+  const shell::RunModeChoice choice =
+      shell::chooseRunMode(executablePath, arguments, qEnvironmentVariable("XSCREENSAVER_WINDOW"));
+  if (choice.hosted && (choice.hostWindow == 0 || !platform::nativeWindowExists(choice.hostWindow))) {
+    std::fprintf(stderr, "saver: there is no window with the id given by the screen-saver host\n");
+    return 1;
+  }
   int exitCode = 0;
   QString keptExitLink;
   {
     shell::TSSWindow window(choice, executablePath, cursorCounter, platform::systemClock());
+    // The host ends a hosted show with SIGTERM: the window closes as after
+    // any other end, so its temporary files go.
+    shell::TerminationSignal termination([&window] {
+      window.close();
+      QCoreApplication::quit();
+    });
     if (window.FormCreate()) {
       exitCode = app.exec();
     } else {

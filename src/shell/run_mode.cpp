@@ -39,8 +39,45 @@ quint64 parseWindowHandle(const QString& text) {
   return value;
 }
 
-RunModeChoice chooseRunMode(const QString& executablePath, const QStringList& arguments) {
+quint64 parseXWindowId(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+    bool ok = false;
+    const quint64 value = trimmed.mid(2).toULongLong(&ok, 16);
+    return ok && !trimmed.mid(2).startsWith(QLatin1Char('+')) ? value : 0;
+  }
+  return parseWindowHandle(trimmed);
+}
+
+namespace {
+
+// The screen-saver host's conventions, when the command line follows them.
+bool chooseHostWindow(const QStringList& arguments, const QString& xscreensaverWindow, RunModeChoice& choice) {
+  const qsizetype windowId = arguments.indexOf(QStringLiteral("-window-id"));
+  if (windowId >= 0) {
+    choice.hostWindow = parseXWindowId(arguments.value(windowId + 1));
+  } else if ((arguments.contains(QStringLiteral("-root")) || arguments.isEmpty()) && !xscreensaverWindow.isEmpty()) {
+    choice.hostWindow = parseXWindowId(xscreensaverWindow);
+  } else if (arguments.contains(QStringLiteral("-root"))) {
+    // No host window: the ordinary full-screen saver.
+    choice.mode = RunMode::Saver;
+    choice.switchLetter = QLatin1Char('S');
+    return true;
+  } else {
+    return false;
+  }
+  choice.mode = RunMode::Saver;
+  choice.hosted = true;
+  choice.switchLetter = QLatin1Char('S');
+  return true;
+}
+
+}  // namespace
+
+RunModeChoice chooseRunMode(const QString& executablePath, const QStringList& arguments,
+                            const QString& xscreensaverWindow) {
   RunModeChoice choice;
+  if (chooseHostWindow(arguments, xscreensaverWindow, choice)) return choice;
   choice.switchLetter = screenSaverSwitch(arguments.value(0));
   choice.parentHandle = parseWindowHandle(arguments.value(1));
   if (upperCaseExtension(executablePath) == QLatin1String(".EXE")) {

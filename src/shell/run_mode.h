@@ -20,6 +20,11 @@ struct RunModeChoice {
   RunMode mode = RunMode::ConfigBox;
   QChar switchLetter;        // upper-case letter after the "/" or "-"; null when there is none
   quint64 parentHandle = 0;  // the second argument as a window handle; 0 when missing or not a number
+  // Drawn inside a window of a Linux screen-saver host (-window-id, or -root
+  // with XSCREENSAVER_WINDOW): the full-screen show without input of its own,
+  // toolbar, exit banner or wallpaper key. The host ends it with SIGTERM.
+  bool hosted = false;
+  quint64 hostWindow = 0;  // 0 when the id given was not a number
 
   bool isPresentation() const { return mode == RunMode::Presentation; }
   bool isPreview() const { return mode == RunMode::Preview; }
@@ -43,6 +48,14 @@ quint64 parseWindowHandle(const QString& text);
 // The extension test comes first: a file named *.EXE (any case) is the
 // presentation whatever the command line says. Otherwise the first argument's
 // switch decides. `arguments` excludes the program's own name.
-RunModeChoice chooseRunMode(const QString& executablePath, const QStringList& arguments);
+// `xscreensaverWindow` is the XSCREENSAVER_WINDOW variable: the window a
+// screen-saver host made for its savers; it applies with "-root" or when
+// nothing else is given.
+RunModeChoice chooseRunMode(const QString& executablePath, const QStringList& arguments,
+                            const QString& xscreensaverWindow = {});
+
+// A window id as X11 programs write it: decimal or "0x" hexadecimal; 0 for
+// anything else.
+quint64 parseXWindowId(const QString& text);
 
 }  // namespace shell

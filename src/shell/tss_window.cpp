@@ -7,7 +7,9 @@
 #include "damaged_package.h"
 #include "debug_log.h"
 #include "desktop_grab.h"
+#include "exit_banner.h"
 #include "hot_keys.h"
+#include "native_window.h"
 #include "os_version.h"
 #include "password_check.h"
 #include "saver_temp_dir.h"
@@ -19,6 +21,7 @@
 #include "show_pictures.h"
 #include "slide_timer.h"
 #include "slide_timing.h"
+#include "url_opener.h"
 #include "user_settings.h"
 
 #include <QCloseEvent>
@@ -31,6 +34,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -54,9 +58,11 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
       picture_(new PictureWidget(this)),
       applicationTitle_(defaultApplicationTitle()),
       show_(data_.package, data_.settings, {*this, clock_, random_, launcher_, trace}),
+      overlays_(data_.package.resources, data_.settings, {}, random_, trace),
       Timer(new QTimer(this)),
       finisher_(show_.flags(), finisherHooks()),
       closeSteps_(closeHooks()) {
+  show_.addComponent(overlays_);
   Timer->setObjectName(QStringLiteral("Timer"));
   Timer->setInterval(slideshow::kInitialSlideIntervalMs);
   connect(Timer, &QTimer::timeout, this, [this] { show_.TimerTimer(); });
@@ -66,6 +72,17 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
   picture_->hide();
   setWindowTitle(applicationTitle_);
   setFocusPolicy(Qt::StrongFocus);
+  if ((choice_.isPresentation() || choice_.mode == RunMode::Saver) && !choice_.hosted) {
+    media::ExitBanner::Environment banner;
+    banner.tempDir = platform::GetSaverTempDir();
+    banner.screen = [this] {
+      const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+      return where != nullptr ? where->geometry() : QRect(0, 0, 800, 600);
+    };
+    banner.openUrl = [](const QString& link) { return platform::OpenUrl(link); };
+    exitBanner_ = std::make_unique<media::ExitBanner>(data_.package, std::move(banner));
+    show_.addComponent(*exitBanner_);
+  }
 }
 
 TSSWindow::~TSSWindow() {
@@ -125,7 +142,8 @@ bool TSSWindow::FormCreate() {
 }
 
 void TSSWindow::applyFullScreenTreatment() {
-  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // A hosted show lives inside the host's window and takes its size.
+  if (!choice_.hosted) setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   cursorSwitch_.hideCursorStep();
 }
 
@@ -186,6 +204,15 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
       // Until the first frame is painted the saver shows the desktop as it was.
       QRect primary(0, 0, 640, 480);
       if (QScreen* screen = QGuiApplication::primaryScreen()) primary = screen->geometry();
+      if (choice_.hosted) {
+        // The host's window, which the host has already made black.
+        const QSize hostSize = platform::nativeWindowSize(choice_.hostWindow);
+        if (!hostSize.isEmpty()) primary = QRect(QPoint(0, 0), hostSize);
+        desktopAtStart_ = QImage(primary.size(), QImage::Format_RGB32);
+        desktopAtStart_.fill(Qt::black);
+        setGeometry(primary);
+        return true;
+      }
       desktopAtStart_ = copyDesktop(primary);
       setGeometry(primary);
       return true;
@@ -251,7 +278,7 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
       show_.startUp(show::StartUpMoment::StartNewsReader);
       return true;
     case StartUpStep::RegisterHotKeys:
-      platform::RegisterSaverHotKeys(winId());
+      if (!choice_.hosted) platform::RegisterSaverHotKeys(winId());
       return true;
   }
   return true;
@@ -261,6 +288,10 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
 void TSSWindow::showWindow() {
   picture_->hide();
   setAttribute(Qt::WA_OpaquePaintEvent);
+  if (choice_.hosted) {
+    embedPreview(*this, choice_.hostWindow, geometry().size());
+    return;
+  }
   showFullScreen();
   raise();
   activateWindow();
@@ -268,6 +299,7 @@ void TSSWindow::showWindow() {
 }
 
 void TSSWindow::createFurtherScreens() {
+  if (choice_.hosted) return;  // the host gives one window per monitor
   const QList<QScreen*> screens = QGuiApplication::screens();
   for (int i = 1; i < data_.screenCount && i < static_cast<int>(screens.size()); ++i) {
     const QRect geometry = screens[i]->geometry();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "overlay_component.h"
 #include "clock.h"
 #include "cursor_switch.h"
 #include "exit_decision.h"
 #include "form_close_steps.h"
 #include "native_window_watch.h"
+#include "overlay_component.h"
 #include "random.h"
 #include "read_data.h"
 #include "run_mode.h"
@@ -20,6 +22,10 @@
 
 #include <memory>
 #include <vector>
+
+namespace media {
+class ExitBanner;
+}
 
 namespace configbox {
 class ConfigBox;
@@ -86,6 +92,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   void terminate(int exitCode);
   // Input and the end.
   void handleExitOutcome(const ExitOutcome& outcome);
+  void SetCurrentImageAsWallpaper();
   void ApplicationEventsMinimize();
   ShowFinisher::Hooks finisherHooks();
   FormCloseSteps::Hooks closeHooks();
@@ -121,6 +128,7 @@ class TSSWindow : public QWidget, private show::ShowView {
 
   show::ThreadTransitionLauncher launcher_;
   show::Show show_;
+  overlays::OverlayComponent overlays_;  // the clock and the calendar
   QImage desktopAtStart_;  // screen 0 as the desktop looked before the window appeared
   std::vector<std::unique_ptr<ScreenWindow>> screenWindows_;  // screens 1 and up
   QTimer* Timer;                             // the slide timer; the show decides when it runs
@@ -130,6 +138,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   PresentationToolbar* toolbar_ = nullptr;
   ShowFinisher finisher_;
   FormCloseSteps closeSteps_;
+  std::unique_ptr<media::ExitBanner> exitBanner_;  // outside the preview only
   configbox::ConfigBox* configBox_ = nullptr;  // the configuration box, in that mode only
 };
 

@@ -14,6 +14,9 @@
 #include "settings_store.h"
 #include "qsettings_store.h"
 #include "url_opener.h"
+#include "wallpaper_export.h"
+#include "command_runner.h"
+#include "desktop_wallpaper.h"
 #include "cursor_visibility.h"
 #include "user_settings.h"
 
@@ -37,6 +40,7 @@ void trace(const QString& line) { platform::DebugLog(line); }
 
 // Exit detection and, in the presentation, its toolbar.
 void TSSWindow::createPresentationControls() {
+  if (choice_.hosted) return;  // the host handles input and ends the show
   ExitSettings settings;
   settings.ExitMouseMove = data_.settings.ExitMouseMove;
   settings.ExitMouseButton = data_.settings.ExitMouseButton;
@@ -74,9 +78,23 @@ void TSSWindow::handleExitOutcome(const ExitOutcome& outcome) {
     exitDecision_->setToolbarBounds(toolbar_->globalBounds());
   }
   if (outcome.nextItem) show_.next();
-  // F2's wallpaper export comes with the wallpaper subsystem; the show goes on.
+  if (outcome.exportWallpaper) SetCurrentImageAsWallpaper();
   if (outcome.useF1Link) f1Link_ = data_.package.text(package::kF1LinkText);
   if (outcome.finish) FinishScreenSaver(true);
+}
+
+// F2: the shown picture becomes the desktop's wallpaper; the show goes on.
+void TSSWindow::SetCurrentImageAsWallpaper() {
+  const int item = show_.lastItem();
+  if (item < 0 || item >= static_cast<int>(data_.package.items.size())) return;
+  if (slideshow::SlideLoader::isMovieItem(data_.package.items[static_cast<size_t>(item)].Ext)) return;
+  show_.writeNotice(QStringLiteral("Setting this picture as wallpaper"), QPoint(100, 200));
+  platform::ProcessCommandRunner runner;
+  slideshow::WallpaperExport exporter(
+      data_.package,
+      {platform::GetSaverTempDir(), platform::wallpaperFilePath(data_.package.text(package::kSaverNameText))}, runner,
+      trace);
+  if (exporter.exportItem(item, data_.settings.Stretch)) trace(QStringLiteral("Wallpaper set from item %1").arg(item));
 }
 
 void TSSWindow::Suspend() {
@@ -119,7 +137,7 @@ void TSSWindow::changeEvent(QEvent* event) {
 
 // A minimised show cannot be seen: a fresh instance takes over.
 void TSSWindow::ApplicationEventsMinimize() {
-  if (!showRunning_ || closeSteps_.done() || !MinimizeRestart::applies(choice_)) return;
+  if (!showRunning_ || closeSteps_.done() || choice_.hosted || !MinimizeRestart::applies(choice_)) return;
   hide();
   QProcess::startDetached(executablePath_, MinimizeRestart::arguments(choice_));
   QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -139,9 +157,10 @@ void TSSWindow::FormClose() {
     context.isPreview = IsPreview;
     context.isRunning = IsRunning;
     context.transitionRunning = show_.transitionRunning();
-    context.hasExitBanner = data_.package.header.ExitBannerPackedSize > 0;
+    context.hasExitBanner = data_.package.header.ExitBannerPackedSize > 0 && !choice_.hosted;
     context.osVersionId = platform::GetOSVersionId();
     context.exitLink = f1Link_.isEmpty() ? data_.package.text(package::kExitLinkText) : f1Link_;
+    if (choice_.hosted) context.exitLink.clear();
     return context;
   });
   showRunning_ = false;
@@ -174,6 +193,7 @@ FormCloseSteps::Hooks TSSWindow::closeHooks() {
   hooks.deleteSoundFiles = [this] { show_.closeStep(show::CloseMoment::DeleteSoundFiles); };
   hooks.openLinkNow = [](const QString& link) { platform::OpenUrl(link); };
   hooks.writeSettings = [this] {
+    if (choice_.hosted) return;  // the host's show leaves the settings as they are
     // The box writes its own values (once) as its window closes.
     if (configBox_ != nullptr) {
       configBox_->saveSettings();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace show {
 
@@ -110,10 +111,21 @@ void Show::createPictureAnimation() {
   };
   if (!components_.empty()) {
     hooks.overlayPass = [this](QImage& frame, bool) {
-      drawComponents(frame, DrawPass{surfaces_.currentScreen(), ScreenKind::Current, false, clock_.nowMs() - startedMs_});
+      const int screen = surfaces_.currentScreen();
+      QRegion changed = componentsRegion(screen);
+      drawComponents(frame, DrawPass{screen, ScreenKind::Current, false, clock_.nowMs() - startedMs_});
+      tickRegion_ = changed + componentsRegion(screen);
+      passOverOtherScreens(screen);
     };
+    hooks.overlaysNextChangeMs = [this](int64_t nowMs) { return componentsNextChangeMs(surfaces_.currentScreen(), nowMs); };
   }
-  hooks.repaint = [this](int screen) { view_.repaintScreen(screen, QRegion(), false); };
+  hooks.repaint = [this](int screen) {
+    // A slide whose picture stands still changes only where the components draw.
+    const bool still = !components_.empty() && animation_ && !animation_->gif().loaded() &&
+                       !animation_->slowMotion().settings().on();
+    const QRegion region = std::exchange(tickRegion_, QRegion());
+    view_.repaintScreen(screen, still ? region : QRegion(), false);
+  };
   hooks.timerWatchdog = [this] {
     if (slideTimer_) slideTimer_->animationTick();
   };
@@ -286,19 +298,24 @@ void Show::StartTransition(int screen) {
   request.present = [this, screen](const QImage& workFrame, const std::vector<trans::EdgeRect>& changed) {
     presentTransitionFrame(screen, workFrame, changed);
   };
-  if (!components_.empty()) {
-    request.onFrame = [this, screen](QImage& frame) {
-      drawComponents(frame, DrawPass{screen, ScreenKind::Current, true, clock_.nowMs() - startedMs_});
-    };
-  }
   request.completion = [this, screen] { transitionEnded(screen); };
   transitionScreen_ = screen;
   presentedTransitionFrames_ = 0;
+  // The components draw over a copy of the presented frame, so the last
+  // frame the next transition starts from never holds them.
+  transitionView_ = components_.empty() ? QImage() : target.lastFrame.copy();
+  transitionViewDrawn_ = QRegion();
+  if (!transitionView_.isNull()) {
+    // Until the first frame comes the old frame shows, with the components.
+    drawComponents(transitionView_, DrawPass{screen, ScreenKind::Current, true, clock_.nowMs() - startedMs_});
+    transitionViewDrawn_ = componentsRegion(screen);
+  }
   transitionStartMs_ = clock_.nowMs();
   // The hard cut needs no worker: its single frame is shown here and now.
   if (choice.effect == 0 || !launcher_.start(std::move(request), flags_)) {
     // No worker: a hard cut, and the show goes on as after a transition.
     transitionScreen_ = -1;
+    transitionView_ = QImage();
     target.lastFrame = target.BufferMain.convertToFormat(QImage::Format_RGB32);
     view_.repaintScreen(screen, QRegion(), false);
     for (ShowComponent* component : components_) component->transitionFinished(screen);
@@ -317,7 +334,56 @@ void Show::presentTransitionFrame(int screen, const QImage& workFrame, const std
     region += QRect(rect.left, rect.top, rect.width(), rect.height());
   }
   ++presentedTransitionFrames_;
+  if (!transitionView_.isNull() && transitionView_.size() == shown.size()) {
+    // Where the components drew last time shows the transition again.
+    const QRegion restore = region + transitionViewDrawn_;
+    for (const QRect& rect : restore) {
+      const QRect part = rect.intersected(shown.rect());
+      trans::copyPart(shown, trans::EdgeRect{part.left(), part.top(), part.right() + 1, part.bottom() + 1},
+                      transitionView_, trans::EdgeRect{part.left(), part.top(), part.right() + 1, part.bottom() + 1});
+    }
+    drawComponents(transitionView_, DrawPass{screen, ScreenKind::Current, true, clock_.nowMs() - startedMs_});
+    const QRegion drawn = componentsRegion(screen);
+    region = restore + drawn;
+    transitionViewDrawn_ = drawn;
+    passOverOtherScreens(screen);
+  }
   if (!region.isEmpty()) view_.repaintScreen(screen, region, true);
+}
+
+QRegion Show::componentsRegion(int screen) const {
+  QRegion region;
+  for (const ShowComponent* component : components_) region += component->drawnRegion(screen);
+  return region;
+}
+
+std::optional<int64_t> Show::componentsNextChangeMs(int screen, int64_t nowMs) const {
+  std::optional<int64_t> next;
+  for (const ShowComponent* component : components_) {
+    const std::optional<int64_t> change = component->nextChangeMs(screen, nowMs);
+    if (change) next = next ? std::min(*next, *change) : *change;
+  }
+  return next;
+}
+
+// The components of the screens that are not being drawn keep running: a
+// screen whose components change gets its last frame back with them over it.
+void Show::passOverOtherScreens(int current) {
+  const int64_t now = clock_.nowMs();
+  for (int i = 0; i < surfaces_.screenCount(); ++i) {
+    if (i == current || i == transitionScreen_) continue;
+    bool draws = false;
+    for (const ShowComponent* component : components_) draws = draws || component->drawsOn(i);
+    if (!draws) continue;
+    const std::optional<int64_t> change = componentsNextChangeMs(i, now);
+    if (!change || *change > now) continue;
+    slideshow::DisplaySurfaces::Screen& screen = surfaces_.screen(i);
+    if (screen.lastFrame.isNull()) continue;
+    const QRegion before = componentsRegion(i);
+    screen.BufferMain = screen.lastFrame.copy();
+    drawComponents(screen.BufferMain, DrawPass{i, ScreenKind::Other, true, now - startedMs_});
+    view_.repaintScreen(i, before + componentsRegion(i), false);
+  }
 }
 
 // The completion handler: the worker has ended and freed its bitmaps.
@@ -330,6 +396,7 @@ void Show::transitionEnded(int screen) {
             .arg(presentedTransitionFrames_ * 1000.0 / double(elapsed), 0, 'f', 1));
   }
   transitionScreen_ = -1;
+  transitionView_ = QImage();
   // A worker that ends while the show closes brings nothing more.
   if (closed_) return;
   for (ShowComponent* component : components_) component->transitionFinished(screen);
@@ -345,9 +412,24 @@ void Show::drawComponents(QImage& frame, const DrawPass& pass) {
 QImage Show::frameForScreen(int index) {
   if (index < 0 || index >= surfaces_.screenCount()) return QImage();
   const slideshow::DisplaySurfaces::Screen& screen = surfaces_.screen(index);
-  if (index == transitionScreen_) return screen.lastFrame;
+  if (index == transitionScreen_) return transitionView_.isNull() ? screen.lastFrame : transitionView_;
   if (index == 0) return paintState_.frameToPaint(screen.BufferMain, screen.lastFrame, nullptr);
   return screen.BufferMain;
+}
+
+void Show::writeNotice(const QString& text, QPoint topLeft) {
+  if (surfaces_.screenCount() == 0) return;
+  QImage& buffer = surfaces_.screen(0).BufferMain;
+  if (buffer.isNull()) return;
+  {
+    // Dark text on an opaque light box, as text is written on a fresh canvas.
+    QPainter painter(&buffer);
+    const QRect textRect(topLeft, painter.fontMetrics().size(Qt::TextSingleLine, text));
+    painter.fillRect(textRect, Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  }
+  view_.repaintScreen(0, QRegion(), true);
 }
 
 // --- the end ---------------------------------------------------------------------

@@ -17,9 +17,11 @@
 #include "user_settings.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -100,6 +102,10 @@ class Show : private slideshow::SlideTimerHost {
   // draws there, else the screen's buffer.
   QImage frameForScreen(int index);
 
+  // Writes a one-line notice on screen 0's buffer at `topLeft` and shows it
+  // at once; it stays until the next frame is drawn there.
+  void writeNotice(const QString& text, QPoint topLeft);
+
   // --- the end ----------------------------------------------------------------
   // From here on a transition's end brings nothing more.
   void close();
@@ -127,6 +133,9 @@ class Show : private slideshow::SlideTimerHost {
   bool isFlashItem(int index) const override;
   void debugLog(const QString& line) override;
   void startPictureAnimation() override;
+  // The show was asked to finish while a transition ran: the closing moment
+  // of the exit banner comes when that transition ends.
+  void showExitBanner() override { closeStep(CloseMoment::DisplayExitBanner); }
 
   void createPictureAnimation();
   void prepareSlideAnimation(int index, const slideshow::SlideLoader::Result& result);
@@ -135,6 +144,9 @@ class Show : private slideshow::SlideTimerHost {
   void presentTransitionFrame(int screen, const QImage& workFrame, const std::vector<trans::EdgeRect>& changed);
   void transitionEnded(int screen);
   void drawComponents(QImage& frame, const DrawPass& pass);
+  std::optional<int64_t> componentsNextChangeMs(int screen, int64_t nowMs) const;
+  QRegion componentsRegion(int screen) const;
+  void passOverOtherScreens(int current);
   QImage desktopAtStart(int screen) const;
   void say(const QString& line) const;
 
@@ -164,6 +176,9 @@ class Show : private slideshow::SlideTimerHost {
   std::shared_ptr<trans::TransitionFlags> flags_ = std::make_shared<trans::TransitionFlags>();
   int transitionScreen_ = -1;
   int presentedTransitionFrames_ = 0;
+  QImage transitionView_;        // the presented transition frame with the components over it
+  QRegion transitionViewDrawn_;  // where the components drew on it last
+  QRegion tickRegion_;           // where the last animation tick's components drew, before and after
   int64_t transitionStartMs_ = 0;
   bool closed_ = false;
 };

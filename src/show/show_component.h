@@ -3,7 +3,10 @@
 #include <QImage>
 #include <QString>
 
+#include <QRegion>
+
 #include <cstdint>
+#include <optional>
 
 namespace show {
 
@@ -53,9 +56,18 @@ class ShowComponent {
   virtual void itemShown(int /*index*/, int /*screen*/) {}
   // A transition (or the cut standing for one) ended on `screen`.
   virtual void transitionFinished(int /*screen*/) {}
-  // Draws over a frame about to be shown. Transition frames (`live`) are
-  // drawn on the transition worker's thread.
+  // Draws over a frame about to be shown, on the user-interface thread.
+  // `live`: the frame is being presented right now (a transition frame).
   virtual void drawPass(QImage& /*frame*/, const DrawPass& /*pass*/) {}
+  // When what the component draws on `screen` next changes, on the show's
+  // clock (`nowMs` is now there); nullopt: not by itself.
+  virtual std::optional<int64_t> nextChangeMs(int /*screen*/, int64_t /*nowMs*/) const { return std::nullopt; }
+  // Where the last pass on `screen` drew: a presented frame hands over
+  // these rectangles besides its changed ones.
+  virtual QRegion drawnRegion(int /*screen*/) const { return QRegion(); }
+  // Whether the component draws on `screen` at all (the pass over the
+  // screens that are not being changed).
+  virtual bool drawsOn(int /*screen*/) const { return false; }
   // The show is ending: players stop (the animated GIF has stopped).
   virtual void stopping() {}
   virtual void closeStep(CloseMoment) {}

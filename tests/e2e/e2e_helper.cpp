@@ -2,6 +2,9 @@
 //
 //   e2e_helper picture OUT WIDTH HEIGHT #RRGGBB   a picture of one colour (format from OUT's suffix)
 //   e2e_helper pixel X Y                          prints the colour on screen at (X, Y) as #rrggbb
+//   e2e_helper shot OUT                           saves what the screen shows as a PNG
+//   e2e_helper changed A B                        prints the rectangle around the pixels in which two
+//                                                 shots differ as WxH+X+Y, or "none"
 //   e2e_helper pointer X Y                        moves the pointer to (X, Y) and prints where it is then
 //   e2e_helper screens                            prints each screen Qt sees as WxH+X+Y, one a line
 //   e2e_helper host WIDTH HEIGHT                  opens a window, prints its native id, and closes
@@ -32,7 +35,8 @@ class HostWindow : public QRasterWindow {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: e2e_helper picture OUT W H #RRGGBB | pixel X Y | pointer X Y | screens | host W H\n");
+               "usage: e2e_helper picture OUT W H #RRGGBB | pixel X Y | shot OUT | changed A B | pointer X Y |\n"
+               "       screens | host W H\n");
   return 2;
 }
 
@@ -53,6 +57,32 @@ int printPixel(const QStringList& args) {
   const QPoint at(args[1].toInt(), args[2].toInt());
   if (!shot.rect().contains(at)) return 1;
   std::printf("%s\n", qPrintable(QColor(shot.pixel(at)).name()));
+  return 0;
+}
+
+int saveShot(const QStringList& args) {
+  if (args.size() != 2) return usage();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return 1;
+  return screen->grabWindow(0).toImage().save(args[1], "PNG") ? 0 : 1;
+}
+
+int printChanged(const QStringList& args) {
+  if (args.size() != 3) return usage();
+  const QImage a = QImage(args[1]).convertToFormat(QImage::Format_RGB32);
+  const QImage b = QImage(args[2]).convertToFormat(QImage::Format_RGB32);
+  if (a.isNull() || a.size() != b.size()) return 1;
+  QRect changed;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+    }
+  }
+  if (changed.isEmpty()) {
+    std::printf("none\n");
+  } else {
+    std::printf("%dx%d+%d+%d\n", changed.width(), changed.height(), changed.x(), changed.y());
+  }
   return 0;
 }
 
@@ -101,6 +131,8 @@ int main(int argc, char** argv) {
   if (args.isEmpty()) return usage();
   if (args[0] == QLatin1String("picture")) return makePicture(args);
   if (args[0] == QLatin1String("pixel")) return printPixel(args);
+  if (args[0] == QLatin1String("shot")) return saveShot(args);
+  if (args[0] == QLatin1String("changed")) return printChanged(args);
   if (args[0] == QLatin1String("host")) return runHost(app, args);
   if (args[0] == QLatin1String("pointer")) return movePointer(args);
   if (args[0] == QLatin1String("screens")) return printScreens();

@@ -166,3 +166,71 @@ test_two_monitors() {  # DISABLE_TWO_MONITORS EXPECTED_SCREENS
   wait "$pid" 2>/dev/null
   pass "$name"
 }
+
+# F2 makes the shown picture the wallpaper: the bitmap lands in the data
+# folder, a gsettings stand-in on the PATH records what the desktop was told,
+# and the show goes on.
+test_wallpaper_export() {
+  local name="F2 writes the wallpaper bitmap, tells GNOME through gsettings and keeps the show"
+  local bin="$WORK/bin" data="$WORK/home/data" calls="$WORK/gsettings.calls"
+  mkdir -p "$bin"
+  rm -f "$calls"
+  printf '#!/bin/sh\necho "$*" >>"%s"\n' "$calls" >"$bin/gsettings"
+  chmod +x "$bin/gsettings"
+  local bitmap="$data/Vantorix/Wallpaper/Screen Saver Wallpaper.bmp"
+  rm -f "$bitmap"
+  PATH="$bin:$PATH" XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME="$data" \
+    start_show Wallpaper "$WORK/wallpaper.scr" /s || { fail "$name" "$WHY"; kill "$SHOW_PID"; return; }
+  local pid=$SHOW_PID
+  xdotool windowfocus --sync "$FOUND_WINDOW" key F2
+  wait_for 10 grep -q "picture-options centered" "$calls" || { fail "$name" "gsettings was not called"; kill "$pid"; return; }
+  grep -qF "set org.gnome.desktop.background picture-uri file://$data/Vantorix/Wallpaper/Screen%20Saver%20Wallpaper.bmp" "$calls" ||
+    { fail "$name" "the picture key was not set: $(cat "$calls")"; kill "$pid"; return; }
+  [ "$(head -c 2 "$bitmap" 2>/dev/null)" = BM ] || { fail "$name" "no bitmap at $bitmap"; kill "$pid"; return; }
+  kill -0 "$pid" 2>/dev/null || { fail "$name" "the show ended"; return; }
+  xdotool windowfocus --sync "$FOUND_WINDOW" key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
+  pass "$name"
+}
+
+hosted_picture_shown() { pixel_is 160 120 '#ff0000' || pixel_is 160 120 '#ffff00'; }
+
+# A screen-saver host hands its window with -window-id and ends the show
+# with SIGTERM.
+test_hosted_window() {
+  local name="-window-id draws the show inside the host's window and SIGTERM ends it within a second"
+  mkfifo "$WORK/host.in.hosted"
+  start "host.hosted" bash -c "exec \"$HELPER\" host 320 240 <\"$WORK/host.in.hosted\""
+  local host_pid=$LAST_PID
+  exec 4>"$WORK/host.in.hosted"
+  if ! wait_for 10 test -s "$WORK/host.hosted.out"; then fail "$name" "no host window"; exec 4>&-; return; fi
+  local host
+  host=$(head -n 1 "$WORK/host.hosted.out")
+  : >"$SAVER_DEBUG_LOG"
+  rm -f "$SETTINGS_FILE"
+  start "hosted" "$WORK/slides.scr" -window-id "$host"
+  local pid=$LAST_PID
+  if ! wait_for 10 bash -c "xwininfo -children -id $host | grep -q '320x240+0+0'"; then
+    fail "$name" "no show window inside the host"; kill "$pid"; exec 4>&-; return
+  fi
+  if ! wait_for 10 hosted_picture_shown; then
+    fail "$name" "no picture inside the host"; kill "$pid"; exec 4>&-; return
+  fi
+  # About a second: the sanitizer build closes slower and the wait polls.
+  kill -TERM "$pid"
+  wait_exit "$pid" 2 || { fail "$name" "still running two seconds after SIGTERM"; exec 4>&-; return; }
+  [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; exec 4>&-; return; }
+  exec 4>&-
+  wait_exit "$host_pid" 10
+  [ -e "$SETTINGS_FILE" ] && { fail "$name" "the settings were written"; return; }
+  pass "$name"
+}
+
+test_hosted_window_missing() {
+  local name="-window-id of a window that does not exist: one line on stderr and exit status 1"
+  start "hosted.missing" "$WORK/slides.scr" -window-id 0x7ffffff0
+  wait_exit "$LAST_PID" 10 || { fail "$name" "still running"; return; }
+  [ "$EXIT_CODE" = 1 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
+  [ "$(grep -vc '^$' "$WORK/hosted.missing.out")" = 1 ] || { fail "$name" "output: $(cat "$WORK/hosted.missing.out")"; return; }
+  pass "$name"
+}

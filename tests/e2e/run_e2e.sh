@@ -185,6 +185,30 @@ JSON
     { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
 }
 make_motion_package "$WORK/motion.scr"
+# A 100x100 cyan clock face at the bottom right, 10 pixels from the edges, over
+# two pictures that change every second.
+"$HELPER" picture "$WORK/face.png" 100 100 '#00ffff' || { echo "Bail out! no picture"; exit 1; }
+cat >"$WORK/clock.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 1, "DefaultExitESC": true},
+ "texts": {"0": "Clock"},
+ "items": [{"file": "red.png"}, {"file": "yellow.png"}],
+ "resources": {"o:clock:face": {"file": "face.png"}, "o:clock:position": {"int32": 5},
+               "o:clock:spacing": {"int32": 10}}}
+JSON
+"$SAVERKIT" pack "$WORK/clock.json" --runtime "$SAVER" -o "$WORK/clock.scr" >"$WORK/pack.out" 2>&1 ||
+  { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+# The same clock with a square red second hand over one still slide: the
+# hand's corners turn with every second.
+"$HELPER" picture "$WORK/hand.png" 100 100 '#ff0000' || { echo "Bail out! no picture"; exit 1; }
+cat >"$WORK/ticking.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 60, "DefaultExitESC": true},
+ "texts": {"0": "Ticking"},
+ "items": [{"file": "red.png"}],
+ "resources": {"o:clock:face": {"file": "face.png"}, "o:clock:hand sec": {"file": "hand.png"},
+               "o:clock:position": {"int32": 5}, "o:clock:spacing": {"int32": 10}}}
+JSON
+"$SAVERKIT" pack "$WORK/ticking.json" --runtime "$SAVER" -o "$WORK/ticking.scr" >"$WORK/pack.out" 2>&1 ||
+  { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
 # make_odd_package OUT NAME ORDER INTRO ITEMS_JSON: packages the show must survive.
 make_odd_package() {
   cat >"$WORK/odd.json" <<JSON
@@ -222,6 +246,8 @@ test_full_screen_saver
 test_slide_timer
 test_transition
 test_slow_motion
+test_clock_overlay
+test_clock_ticks
 test_presentation_allowed
 test_odd_package "$WORK/empty.scr" Empty 0
 test_odd_package "$WORK/single.scr" Single 1
@@ -239,6 +265,9 @@ test_config_box_keys Escape
 test_config_box_keys Return
 test_settings_fifo
 test_held_wallpaper_key
+test_wallpaper_export
+test_hosted_window
+test_hosted_window_missing
 test_links Escape "https://example.com/thanks"
 test_links F1 "https://example.com/help?from=f1"
 test_two_monitors false 2

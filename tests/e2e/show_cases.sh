@@ -290,3 +290,57 @@ test_config_box() {
 }
 
 SETTINGS_FILE="$XDG_CONFIG_HOME/Vantorix/settings.ini"
+
+# The clock's face sits where its position code puts it and stays there
+# after the slides have changed.
+test_clock_overlay() {
+  local name="the clock appears at its position and stays over later slides"
+  : >"$SAVER_DEBUG_LOG"
+  start clock "$WORK/clock.scr" /s
+  local pid=$LAST_PID
+  if ! wait_for 10 find_window "Clock"; then fail "$name" "no window named Clock"; kill "$pid"; return; fi
+  local window=$FOUND_WINDOW
+  # Position 5 with spacing 10 on 640x480: the face covers (530, 370) to (629, 469).
+  wait_for 10 pixel_is 580 420 '#00ffff' || { fail "$name" "no clock at the bottom right"; kill "$pid"; return; }
+  pixel_is 531 371 '#00ffff' && pixel_is 628 468 '#00ffff' || { fail "$name" "the face is not at (530, 370)"; kill "$pid"; return; }
+  pixel_is 528 420 '#0000ff' && ! pixel_is 580 367 '#00ffff' || { fail "$name" "the face reaches beyond its place"; kill "$pid"; return; }
+  wait_for 10 trace_has "Item 1 shown on screen 0" || { fail "$name" "the slide did not change"; kill "$pid"; return; }
+  wait_for 10 count_above "Item 0 shown on screen 0" 1 || { fail "$name" "the slides did not come round"; kill "$pid"; return; }
+  wait_for 5 pixel_is 580 420 '#00ffff' || { fail "$name" "the clock is gone after the slides changed"; kill "$pid"; return; }
+  xdotool windowfocus --sync "$window" key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
+  pass "$name"
+}
+
+# in_clock WxH+X+Y: the rectangle lies inside the clock's (530, 370, 100, 100).
+in_clock() {
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$1"
+  (( x >= 530 && y >= 370 && x + w <= 630 && y + h <= 470 ))
+}
+
+# A still slide with a clock: shots a second apart differ only inside the clock.
+test_clock_ticks() {
+  local name="a still slide with a clock changes only inside the clock's rectangle"
+  : >"$SAVER_DEBUG_LOG"
+  start ticking "$WORK/ticking.scr" /s
+  local pid=$LAST_PID
+  if ! wait_for 10 find_window "Ticking"; then fail "$name" "no window named Ticking"; kill "$pid"; return; fi
+  local window=$FOUND_WINDOW
+  wait_for 10 pixel_is 320 240 '#ff0000' || { fail "$name" "the picture is not shown"; kill "$pid"; return; }
+  wait_for 10 pixel_is 531 371 '#00ffff' || { fail "$name" "no clock face"; kill "$pid"; return; }
+  local i changed moved=0
+  "$HELPER" shot "$WORK/shot0.png"
+  for i in 1 2 3; do
+    sleep 1.1
+    "$HELPER" shot "$WORK/shot$i.png"
+    changed=$("$HELPER" changed "$WORK/shot$((i - 1)).png" "$WORK/shot$i.png")
+    [ "$changed" = none ] && continue
+    in_clock "$changed" || { fail "$name" "changed outside the clock: $changed"; kill "$pid"; return; }
+    moved=1
+  done
+  [ "$moved" = 1 ] || { fail "$name" "the hand did not move"; kill "$pid"; return; }
+  xdotool windowfocus --sync "$window" key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
+  pass "$name"
+}

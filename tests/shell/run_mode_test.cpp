@@ -109,3 +109,43 @@ TEST(RunModeTest, RunningFlagsFollowTheMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The conventions of Linux screen-saver hosts.
+struct HostCase {
+  const char* name;
+  QStringList arguments;
+  const char* xscreensaverWindow;
+  RunMode mode;
+  bool hosted;
+  quint64 hostWindow;
+};
+
+class HostWindowTest : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(HostWindowTest, HostConventionsChooseTheHostedShow) {
+  const HostCase& c = GetParam();
+  const shell::RunModeChoice choice =
+      shell::chooseRunMode(QStringLiteral("/usr/bin/saver"), c.arguments, QString::fromLatin1(c.xscreensaverWindow));
+  EXPECT_EQ(choice.mode, c.mode);
+  EXPECT_EQ(choice.hosted, c.hosted);
+  EXPECT_EQ(choice.hostWindow, c.hostWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, HostWindowTest,
+    ::testing::Values(HostCase{"WindowIdDecimal", {"-window-id", "4194311"}, "", RunMode::Saver, true, 4194311},
+                      HostCase{"WindowIdHex", {"-window-id", "0x400007"}, "", RunMode::Saver, true, 0x400007},
+                      HostCase{"WindowIdBeatsEnvironment", {"-window-id", "0x10"}, "0x20", RunMode::Saver, true, 0x10},
+                      HostCase{"WindowIdNotANumber", {"-window-id", "0xzz"}, "", RunMode::Saver, true, 0},
+                      HostCase{"WindowIdMissing", {"-window-id"}, "", RunMode::Saver, true, 0},
+                      HostCase{"RootUsesEnvironment", {"-root"}, "0x3a00007", RunMode::Saver, true, 0x3a00007},
+                      HostCase{"EnvironmentAlone", {}, "123", RunMode::Saver, true, 123},
+                      HostCase{"RootWithoutHostIsTheFullScreenSaver", {"-root"}, "", RunMode::Saver, false, 0},
+                      // A switch of its own wins over a stray variable.
+                      HostCase{"ConfigSwitchIgnoresEnvironment", {"/c"}, "123", RunMode::ConfigBox, false, 0},
+                      HostCase{"NoHost", {}, "", RunMode::ConfigBox, false, 0}),
+    [](const ::testing::TestParamInfo<HostCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

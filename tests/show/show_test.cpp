@@ -21,7 +21,10 @@ constexpr int kUnfoldFromLeft = 23;
 // The window as the show sees it: what was repainted and how the slide timer stands.
 class FakeView : public ShowView {
  public:
-  void repaintScreen(int screen, const QRegion&, bool) override { repaints.push_back(screen); }
+  void repaintScreen(int screen, const QRegion& region, bool) override {
+    repaints.push_back(screen);
+    regions.push_back(region);
+  }
   void applySlideTimer(bool enabled, int intervalMs) override {
     timerEnabled = enabled;
     if (enabled) timerIntervalMs = intervalMs;
@@ -30,6 +33,7 @@ class FakeView : public ShowView {
   void finishShow() override { ++finishes; }
 
   std::vector<int> repaints;
+  std::vector<QRegion> regions;
   bool timerEnabled = false;
   int timerIntervalMs = 0;
   int finishes = 0;
@@ -82,6 +86,21 @@ class RecordingComponent : public ShowComponent {
   void closeStep(CloseMoment) override { moments.push_back("close step"); }
 
   std::vector<std::string> moments;
+};
+
+// Paints a white square in the frame's corner on every pass, like a clock.
+class SquareComponent : public ShowComponent {
+ public:
+  static constexpr QRect kSquare{0, 0, 8, 8};
+  void drawPass(QImage& frame, const DrawPass& pass) override {
+    for (int y = kSquare.top(); y <= kSquare.bottom(); ++y) {
+      for (int x = kSquare.left(); x <= kSquare.right(); ++x) frame.setPixel(x, y, 0xFFFFFFFF);
+    }
+    passes.push_back(pass);
+  }
+  std::optional<int64_t> nextChangeMs(int, int64_t nowMs) const override { return nowMs + 1000; }
+  QRegion drawnRegion(int) const override { return QRegion(kSquare); }
+  std::vector<DrawPass> passes;
 };
 
 class ShowTest : public ::testing::Test {
@@ -259,6 +278,42 @@ TEST_F(ShowTest, AComponentSeesTheShowsMomentsInOrder) {
                                                          "finished on 0", "stopping", "close step"}));
 }
 
+// The animated overlays are drawn on every presented transition frame but
+// never end up in a screen's last frame, which the next transition starts from.
+TEST_F(ShowTest, OverlaysAreShownButNeverKeptInTheLastFrame) {
+  SquareComponent square;
+  show_.emplace(package_, settings_, Show::Environment{view_, clock_, random_, launcher_, {}});
+  show_->addComponent(square);
+  show_->createFirstScreen(kScreen, support::solidPicture(kScreen, 0xFF808080));
+  show_->prepareBackgrounds();
+  show_->start({});
+  Show& show = *show_;
+  ASSERT_NE(show.animation(), nullptr);
+  show.animation()->GifTimerTimer();  // a tick of the still slide draws the overlays
+  ASSERT_FALSE(square.passes.empty());
+  EXPECT_FALSE(square.passes.back().live);
+  EXPECT_EQ(show.frameForScreen(0).pixel(2, 2), 0xFFFFFFFFu);
+  // The picture stands still: only the overlay's rectangle is repainted.
+  ASSERT_FALSE(view_.regions.empty());
+  EXPECT_EQ(view_.regions.back(), QRegion(SquareComponent::kSquare));
+
+  show.TimerTimer();  // the slide's last tick captures its frame, then the transition starts
+  ASSERT_EQ(launcher_.requests.size(), 1u);
+  EXPECT_EQ(launcher_.requests.back().oldFrame.pixel(2, 2), kColours[0]);
+  EXPECT_FALSE(launcher_.requests.back().onFrame);  // drawn on this thread, not the worker's
+
+  view_.regions.clear();
+  const trans::TransitionRequest request = launcher_.requests.back();
+  request.present(request.newFrame, {trans::EdgeRect{20, 20, 30, 30}});
+  EXPECT_TRUE(square.passes.back().live);
+  EXPECT_EQ(show.frameForScreen(0).pixel(2, 2), 0xFFFFFFFFu);  // shown with the square
+  ASSERT_FALSE(view_.regions.empty());
+  // Only the changed part and the overlay reach the screen.
+  EXPECT_EQ(view_.regions.back(), QRegion(QRect(20, 20, 10, 10)) + QRegion(SquareComponent::kSquare));
+  launcher_.finish();
+  EXPECT_EQ(show.frameForScreen(0).pixel(2, 2), kColours[1]);  // the last frame is clean
+}
+
 TEST_F(ShowTest, AHardCutNeedsNoWorker) {
   settings_.Effect.clear();
   Show& show = makeShow();
@@ -267,6 +322,30 @@ TEST_F(ShowTest, AHardCutNeedsNoWorker) {
   EXPECT_EQ(shownColour(0), kColours[1]);
   EXPECT_FALSE(show.transitionRunning());
   EXPECT_TRUE(view_.timerEnabled);
+}
+
+// Asked to finish while a transition ran: the exit banner's moment comes when
+// that transition ends.
+TEST_F(ShowTest, FinishingDuringATransitionReachesTheExitBannerMomentAtItsEnd) {
+  RecordingComponent component;
+  component_ = &component;
+  Show& show = makeShow();
+  show.TimerTimer();
+  show.flags().TransitionAbort = true;
+  component.moments.clear();
+  launcher_.finish();
+  EXPECT_EQ(view_.finishes, 1);
+  EXPECT_EQ(component.moments, (std::vector<std::string>{"finished on 0", "close step"}));
+}
+
+TEST_F(ShowTest, ANoticeIsWrittenOnTheFirstScreenAndShownAtOnce) {
+  Show& show = makeShow();
+  view_.repaints.clear();
+  show.writeNotice(QStringLiteral("Setting this picture as wallpaper"), QPoint(2, 3));
+  EXPECT_EQ(view_.repaints, (std::vector<int>{0}));
+  const QImage shown = show.frameForScreen(0);
+  EXPECT_EQ(shown.pixel(2, 3), 0xFFFFFFFFu) << "the notice's box starts at its place";
+  EXPECT_EQ(shown.pixel(1, 3), kColours[0]) << "and nothing left of it changes";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "extraction.h"
 #include "frame_composer.h"
 #include "offline_slide.h"
+#include "overlay_component.h"
 #include "overlay_layers.h"
 #include "package_reader.h"
 #include "picture_decoder.h"
@@ -75,11 +76,29 @@ QImage blackDesktop(int /*screen*/, QSize size) {
   return desktop;
 }
 
+// The clock and the calendar over the frame, as the first screen shows them
+// at the request's moment (on a render, --at does not move the wall clock).
+QImage withAnimatedOverlays(QImage frame, const SaverPackage& package, const RenderRequest& request,
+                            platform::Random& random) {
+  const UserSettings settings = settingsDefaults(package.header, QByteArray());
+  const QDateTime now = request.now.value_or(QDateTime::currentDateTime());
+  const QLocale locale = request.locale.isEmpty() ? QLocale::system() : QLocale(request.locale);
+  overlays::OverlayComponent component(package.resources, settings, [now] { return now; }, random, {}, locale);
+  component.createOverlays();
+  if (!component.drawsOn(0)) return frame;
+  if (frame.format() != QImage::Format_RGB32) frame = std::move(frame).convertToFormat(QImage::Format_RGB32);
+  component.drawPass(frame, show::DrawPass{0, show::ScreenKind::Current, false, 0});
+  return frame;
+}
+
 }  // namespace
 
 std::optional<RenderRequest> parseRenderArguments(QStringList arguments) {
   QString item, size, seed, output, at;
   const bool hasAt = takeOption(arguments, {"--at"}, at);
+  QString now, locale;
+  const bool hasNow = takeOption(arguments, {"--now"}, now);
+  const bool hasLocale = takeOption(arguments, {"--locale"}, locale);
   if (!takeOption(arguments, {"--item"}, item) || !takeOption(arguments, {"--size"}, size) ||
       !takeOption(arguments, {"--seed"}, seed) || !takeOption(arguments, {"-o", "--output"}, output) ||
       arguments.size() != 1) {
@@ -98,6 +117,16 @@ std::optional<RenderRequest> parseRenderArguments(QStringList arguments) {
     bool atOk = false;
     request.atMs = at.toLongLong(&atOk);
     if (!atOk || *request.atMs < 0 || *request.atMs > kMaxRenderAtMs) return std::nullopt;
+  }
+  if (hasNow) {
+    const QDateTime moment = QDateTime::fromString(now, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!moment.isValid()) return std::nullopt;
+    request.now = moment;
+  }
+  if (hasLocale) {
+    // QLocale falls back to "C" for a name it does not know.
+    if (locale.isEmpty() || (QLocale(locale) == QLocale::c() && locale != QLatin1String("C"))) return std::nullopt;
+    request.locale = locale;
   }
   return request;
 }
@@ -128,14 +157,14 @@ std::optional<QImage> renderFrame(const RenderRequest& request, QString* error) 
   overlays.attachTo(composer, *package);
   auto frame = composer.compose(request.item, request.size, screens[0], random, &reason);
   if (!frame) return fail(error, QStringLiteral("%1: %2").arg(request.saver, reason));
-  if (!request.atMs) return std::move(frame->screencopy);
+  if (!request.atMs) return withAnimatedOverlays(std::move(frame->screencopy), *package, request, random);
   // The slide's animation from its first frame, with the package's slide time.
   const PackageHeader& header = package->header;
   const OfflineSlide::Settings motion{header.SlideZoomPan, header.SlideZoomTilt, composition.colour1,
                                       slideIntervalMs(header.DefaultSeconds, package->items[request.item].Duration)};
   OfflineSlide slide(*package, request.item, *frame, screens[0], motion, random);
   slide.setStaticOverlays([&overlays](QImage& target) { overlays.drawStaticOverlays(target); });
-  return slide.frameAt(*request.atMs);
+  return withAnimatedOverlays(slide.frameAt(*request.atMs), *package, request, random);
 }
 
 bool runRender(const RenderRequest& request, QString* error) {

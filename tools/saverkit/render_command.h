@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -10,19 +11,25 @@
 
 #include "slide_timing.h"
 
-// `saverkit render SAVER --item N --size WxH --seed S [--at MS] -o frame.png`:
+// `saverkit render SAVER --item N --size WxH --seed S [--at MS]
+// [--now YYYY-MM-DDTHH:MM:SS] [--locale NAME] -o frame.png`:
 // the frame the runtime composes for one item on one screen, without a
 // display; with --at, the frame on screen MS ms after the slide started (the
 // slow motion's position, the GIF's frame), on a manual clock. The package's
 // own defaults are the settings (the user's settings are not read) and every
 // random choice comes from a generator seeded with S, so a render is the
-// same on every run.
+// same on every run. The animated overlays (clock, calendar) are drawn over
+// the frame for --now in --locale.
 struct RenderRequest {
   QString saver;
   int item = 0;
   QSize size;
   uint32_t seed = 0;
   std::optional<int64_t> atMs;
+  // The local date-time and the locale the clock and the calendar show
+  // (without them, the current time and the system's locale).
+  std::optional<QDateTime> now;
+  QString locale;
   QString output;
 };
 
@@ -32,7 +39,8 @@ inline constexpr int64_t kMaxRenderAtMs = int64_t(slideshow::kMaxSlideSeconds) *
 
 // nullopt when the command line is malformed (a missing option, a size that
 // is not WxH within 1…kMaxRenderSide, a seed outside 0…2^32 − 1, a moment
-// outside 0…kMaxRenderAtMs).
+// outside 0…kMaxRenderAtMs, a --now that is not a valid local date-time,
+// a --locale that names no locale).
 std::optional<RenderRequest> parseRenderArguments(QStringList arguments);
 
 // The composed frame, or nullopt with a one-line reason: a damaged package,

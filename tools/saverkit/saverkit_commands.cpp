@@ -24,7 +24,8 @@ const char kUsage[] =
     "       saverkit extract SAVER (item|music|mask|sound) N -o FILE\n"
     "       saverkit extract SAVER resource NAME -o FILE\n"
     "       saverkit extract SAVER (preview|banner|exitBanner|logo|backImage|flashModule) -o FILE\n"
-    "       saverkit render SAVER --item N --size WxH --seed S [--at MS] -o FRAME.png\n"
+    "       saverkit render SAVER --item N --size WxH --seed S [--at MS] [--now YYYY-MM-DDTHH:MM:SS]\n"
+    "                       [--locale NAME] -o FRAME.png\n"
     "       saverkit transition --effect N --old A.png --new B.png [--duration MS] --at MS [--fps F]\n"
     "                           [--seed S] -o FRAME.png\n"
     "       saverkit transition --list\n";

@@ -26,4 +26,21 @@ bool nativeWindowExists(quint64 windowId) {
   return exists;
 }
 
+QSize nativeWindowSize(quint64 windowId) {
+  if (windowId == 0 || windowId > 0xFFFFFFFFull) return {};
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (connection == nullptr) return {};
+  QSize size;
+  if (xcb_connection_has_error(connection) == 0) {
+    const xcb_get_geometry_cookie_t cookie = xcb_get_geometry(connection, static_cast<xcb_drawable_t>(windowId));
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection, cookie, &error);
+    if (reply != nullptr) size = QSize(reply->width, reply->height);
+    std::free(reply);
+    std::free(error);
+  }
+  xcb_disconnect(connection);
+  return size;
+}
+
 }  // namespace platform

@@ -1,0 +1,194 @@
+// The clock and the calendar are drawn on every animation tick and every
+// transition frame: a draw when nothing moved must cost a small fraction of
+// one copy of the frame. The clock's rebuild (once a second) and the
+// calendar's render (once a day) are measured beside them.
+#include "overlay_animation_analog_clock.h"
+#include "overlay_animation_calendar.h"
+#include "ratio_report.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMap>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+QSize frameSize(int height) { return height == 2160 ? QSize(3840, 2160) : QSize(1920, 1080); }
+
+QImage& frame(int height) {
+  static QImage hd, uhd;
+  QImage& image = height == 2160 ? uhd : hd;
+  if (image.isNull()) {
+    image = QImage(frameSize(height), QImage::Format_RGB32);
+    image.fill(0xFF336699u);
+  }
+  return image;
+}
+
+QByteArray pngBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// A round face and a hand of the face's size, as packages hold them.
+QImage artwork(int side, bool hand) {
+  QImage image(side, side, QImage::Format_ARGB32);
+  image.fill(0);
+  const int r = side / 2;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const int dx = x - r, dy = y - r;
+      if (hand ? (std::abs(dx) <= 3 && dy < 0 && dy > -r + 20) : dx * dx + dy * dy < r * r) {
+        image.setPixel(x, y, hand ? 0xFF101010u : 0xE0F0F0F0u);
+      }
+    }
+  }
+  return image;
+}
+
+class MemoryProvider : public overlays::TOverlayDataProvider {
+ public:
+  QMap<QByteArray, QByteArray> data;
+  void setInteger(const QByteArray& name, int32_t value) {
+    QByteArray bytes(4, 0);
+    std::memcpy(bytes.data(), &value, 4);
+    data.insert(name, bytes);
+  }
+  bool ReadStream(QByteArray& stream, const QByteArray& name) override {
+    if (!data.contains(name)) return false;
+    stream = data.value(name);
+    return true;
+  }
+  bool ReadString(QByteArray& text, const QByteArray& name) override { return ReadStream(text, name); }
+  bool ReadInteger(int32_t& value, const QByteArray& name) override {
+    value = 0;
+    const QByteArray bytes = data.value(name);
+    if (bytes.size() != 4) return false;
+    std::memcpy(&value, bytes.constData(), 4);
+    return true;
+  }
+  bool HasData(const QByteArray& name) override { return data.contains(name); }
+  void NotifyOverlays(bool) override {}
+};
+
+MemoryProvider& provider() {
+  static MemoryProvider p;
+  if (p.data.isEmpty()) {
+    p.data.insert("o:clock:face", pngBytes(artwork(300, false)));
+    for (const char* hand : {"o:clock:hand sec", "o:clock:hand min", "o:clock:hand h"}) {
+      p.data.insert(hand, pngBytes(artwork(300, true)));
+    }
+    p.setInteger("o:clock:position", 5);
+    p.setInteger("o:clock:spacing", 20);
+    QImage background(600, 600, QImage::Format_ARGB32);
+    background.fill(0xC0202020u);
+    p.data.insert("o:cld:bg", pngBytes(background));
+    p.setInteger("o:cld:aspect", 100000000);
+    p.setInteger("o:cld:position", 1);
+    p.setInteger("o:cld:months", 24);
+    p.setInteger("o:cld:daynames", 14);
+    p.setInteger("o:cld:dates", 30);
+    p.setInteger("o:cld:outdates", 24);
+    p.setInteger("o:cld:datec", 0x00FFFFFF);
+  }
+  return p;
+}
+
+void BM_FrameCopy(benchmark::State& state) {
+  const int height = int(state.range(0));
+  static QImage source;
+  source = QImage(frameSize(height), QImage::Format_RGB32);
+  source.fill(0xFF102030u);
+  QImage& target = frame(height);
+  uchar* destination = target.bits();
+  for (auto _ : state) {
+    std::memcpy(destination, source.constBits(), size_t(source.sizeInBytes()));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameCopy)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClockSameSecond(benchmark::State& state) {
+  const int height = int(state.range(0));
+  platform::Random random(1);
+  const QDateTime now(QDate(2026, 3, 14), QTime(10, 8, 42));
+  overlays::TOverlayAnimationAnalogClock clock(&provider(), [now] { return now; }, random);
+  QImage& target = frame(height);
+  clock.Draw(target, false, 1, 0);
+  for (auto _ : state) {
+    clock.Draw(target, false, 1, 16);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ClockSameSecond)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClockRebuild(benchmark::State& state) {
+  const int height = int(state.range(0));
+  platform::Random random(1);
+  QDateTime now(QDate(2026, 3, 14), QTime(10, 8, 42));
+  overlays::TOverlayAnimationAnalogClock clock(&provider(), [&now] { return now; }, random);
+  QImage& target = frame(height);
+  for (auto _ : state) {
+    now = now.addSecs(1);
+    clock.Draw(target, false, 1, 1000);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ClockRebuild)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CalendarSameDay(benchmark::State& state) {
+  const int height = int(state.range(0));
+  platform::Random random(1);
+  const QDateTime now(QDate(2026, 3, 14), QTime(10, 8, 42));
+  overlays::TOverlayAnimationCalendar calendar(&provider(), [now] { return now; }, random);
+  QImage& target = frame(height);
+  for (auto _ : state) {
+    calendar.Draw(target, false, 1, 16);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CalendarSameDay)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CalendarDailyRender(benchmark::State& state) {
+  platform::Random random(1);
+  QDateTime now(QDate(2026, 3, 14), QTime(10, 8, 42));
+  overlays::TOverlayAnimationCalendar calendar(&provider(), [&now] { return now; }, random);
+  QImage& target = frame(1080);
+  for (auto _ : state) {
+    now = now.addDays(1);
+    calendar.Draw(target, false, 1, 16);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CalendarDailyRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);  // fonts for the calendar
+  std::vector<RatioGoal> goals;
+  for (const int height : {1080, 2160}) {
+    const std::string size = height == 2160 ? "3840x2160" : "1920x1080";
+    const std::string arg = "/" + std::to_string(height);
+    goals.push_back({"clock, same second " + size + " / frame memcpy", "BM_ClockSameSecond" + arg,
+                     "BM_FrameCopy" + arg, 0.05, true});
+    goals.push_back({"clock rebuild " + size + " / frame memcpy", "BM_ClockRebuild" + arg, "BM_FrameCopy" + arg,
+                     0.2, true});
+    goals.push_back({"calendar, same day " + size + " / frame memcpy", "BM_CalendarSameDay" + arg,
+                     "BM_FrameCopy" + arg, 0.05, true});
+  }
+  // Measured, not bounded: once a day.
+  goals.push_back({"calendar daily render / frame memcpy 1920x1080", "BM_CalendarDailyRender", "BM_FrameCopy/1080",
+                   1000.0, true});
+  return runWithRatios(argc, argv, goals);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "overlay_animation.h"
+#include "random.h"
+
+#include <QTime>
+
+namespace overlays {
+
+// Clockwise from 12 o'clock, in radians.
+struct HandAngles {
+  double hour = 0;
+  double minute = 0;
+  double second = 0;
+};
+HandAngles handAngles(const QTime& time);
+
+// An analog clock: a face and three hands from the package, turned to the
+// local time and placed at one of seven positions or a random one renewed
+// with every slide (never the calendar's position).
+class TOverlayAnimationAnalogClock : public TOverlayAnimation {
+ public:
+  TOverlayAnimationAnalogClock(TOverlayDataProvider* provider, LocalNow now, platform::Random& random);
+
+  void Draw(QImage& target, bool live, int screenKind, int elapsedMs) override;
+  void Notify(bool flag) override;
+  QRect drawnRect() const override;
+  int64_t msUntilChange(const QDateTime& now) const override;
+
+  int32_t Position = 0;
+  int32_t Spacing = 0;
+  bool RandomPosition = false;
+  bool Placed = false;
+  bool Relayout = false;
+  slideshow::TBitmapOverlay Face;
+  slideshow::TBitmapOverlay HandSec;
+  slideshow::TBitmapOverlay HandMin;
+  slideshow::TBitmapOverlay HandHour;
+  QImage Composite;  // the face with the hands, premultiplied
+  QDateTime LastBuild;
+  int builds() const { return builds_; }
+
+ private:
+  void layout(QSize frame);
+  void rebuild(const QTime& time);
+
+  LocalNow now_;
+  platform::Random& random_;
+  bool drawn_ = false;
+  int builds_ = 0;
+};
+
+}  // namespace overlays
