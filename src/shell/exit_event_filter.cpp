@@ -30,7 +30,15 @@ bool applicationActiveNow() {
 
 ExitEventFilter::ExitEventFilter(ExitDecision& decision, std::function<bool()> isSuspended, OutcomeHandler onOutcome,
                                  QObject* parent)
-    : QObject(parent), decision_(decision), isSuspended_(std::move(isSuspended)), onOutcome_(std::move(onOutcome)) {}
+    : QObject(parent),
+      decision_(decision),
+      isSuspended_(std::move(isSuspended)),
+      onOutcome_(std::move(onOutcome)),
+      releaseTimer_(new QTimer(this)) {
+  releaseTimer_->setSingleShot(true);
+  releaseTimer_->setInterval(kRepeatWindowMs);
+  connect(releaseTimer_, &QTimer::timeout, this, [this] { deliverPendingRelease(); });
+}
 
 ExitEventFilter::~ExitEventFilter() { remove(); }
 
@@ -106,13 +114,47 @@ std::optional<InputNotice> ExitEventFilter::activationNotice(const QEvent* event
   return InputNotice{InputKind::ActivationChange, {}, false, InputKey::Other};
 }
 
+bool ExitEventFilter::firstPressOrFinalRelease(const QKeyEvent& key, const InputNotice& notice) {
+  const int code = key.key();
+  if (key.type() == QEvent::KeyPress) {
+    if (pendingRelease_ && pendingRelease_->key == code && pendingRelease_->timestamp == key.timestamp()) {
+      // The waiting release and this press are one repeat of a held key.
+      pendingRelease_.reset();
+      releaseTimer_->stop();
+      return false;
+    }
+    if (pendingRelease_) deliverPendingRelease();  // another key: that release was real
+    return true;
+  }
+  if (pendingRelease_) deliverPendingRelease();
+  pendingRelease_ = PendingRelease{code, key.timestamp(), notice};
+  releaseTimer_->start();
+  return false;
+}
+
+void ExitEventFilter::deliverPendingRelease() {
+  if (!pendingRelease_) return;
+  const PendingRelease release = *pendingRelease_;
+  pendingRelease_.reset();
+  releaseTimer_->stop();
+  if (installed_ && !delivering_) judge(release.notice);
+}
+
 bool ExitEventFilter::eventFilter(QObject* watched, QEvent* event) {
   std::optional<InputNotice> notice =
       watched == QCoreApplication::instance() ? activationNotice(event) : inputNotice(watched, event);
   if (!notice || delivering_) {
     return false;
   }
-  const ExitOutcome outcome = decision_.decide(*notice, isSuspended_ && isSuspended_());
+  if (notice->kind == InputKind::KeyPress || notice->kind == InputKind::KeyRelease) {
+    if (!firstPressOrFinalRelease(*static_cast<const QKeyEvent*>(event), *notice)) return false;
+  }
+  judge(*notice);
+  return false;
+}
+
+void ExitEventFilter::judge(const InputNotice& notice) {
+  const ExitOutcome outcome = decision_.decide(notice, isSuspended_ && isSuspended_());
   if (!outcome.logLine.isEmpty()) {
     platform::DebugLog(outcome.logLine);
   }
@@ -129,7 +171,6 @@ bool ExitEventFilter::eventFilter(QObject* watched, QEvent* event) {
       delivering_ = false;
     }
   }
-  return false;
 }
 
 }  // namespace shell

@@ -3,11 +3,13 @@
 #include "exit_decision.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
 
 class QEvent;
+class QKeyEvent;
 
 namespace shell {
 
@@ -54,7 +56,22 @@ class ExitEventFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A key release waiting to be judged: a held key's repeat sends a release
+  // and a press with one time stamp, which Qt does not always mark as a
+  // repeat when the show was busy while the key repeated.
+  struct PendingRelease {
+    int key;
+    quint64 timestamp;
+    InputNotice notice;
+  };
+  static constexpr int kRepeatWindowMs = 40;
+
   std::optional<InputNotice> activationNotice(const QEvent* event);
+  // False for a release, which is judged once the repeat window has passed
+  // without the repeat's press, and for that press.
+  bool firstPressOrFinalRelease(const QKeyEvent& key, const InputNotice& notice);
+  void deliverPendingRelease();
+  void judge(const InputNotice& notice);
 
   ExitDecision& decision_;
   std::function<bool()> isSuspended_;
@@ -63,6 +80,8 @@ class ExitEventFilter : public QObject {
   bool active_ = false;       // the application's activation as last seen
   bool seenActive_ = false;   // it has been active once since install()
   bool delivering_ = false;   // an outcome is being handled: input arriving meanwhile is dropped
+  std::optional<PendingRelease> pendingRelease_;
+  QTimer* releaseTimer_;
 };
 
 }  // namespace shell

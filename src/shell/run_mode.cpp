@@ -51,14 +51,22 @@ quint64 parseXWindowId(const QString& text) {
 
 namespace {
 
+// Where the host's option `name` stands: XScreenSaver 6 hands its display
+// modes "--root" for the "-root" of their command line, so both spellings count.
+qsizetype hostOption(const QStringList& arguments, const QString& name) {
+  const qsizetype single = arguments.indexOf(QLatin1Char('-') + name);
+  return single >= 0 ? single : arguments.indexOf(QStringLiteral("--") + name);
+}
+
 // The screen-saver host's conventions, when the command line follows them.
 bool chooseHostWindow(const QStringList& arguments, const QString& xscreensaverWindow, RunModeChoice& choice) {
-  const qsizetype windowId = arguments.indexOf(QStringLiteral("-window-id"));
+  const qsizetype windowId = hostOption(arguments, QStringLiteral("window-id"));
+  const bool root = hostOption(arguments, QStringLiteral("root")) >= 0;
   if (windowId >= 0) {
     choice.hostWindow = parseXWindowId(arguments.value(windowId + 1));
-  } else if ((arguments.contains(QStringLiteral("-root")) || arguments.isEmpty()) && !xscreensaverWindow.isEmpty()) {
+  } else if ((root || arguments.isEmpty()) && !xscreensaverWindow.isEmpty()) {
     choice.hostWindow = parseXWindowId(xscreensaverWindow);
-  } else if (arguments.contains(QStringLiteral("-root"))) {
+  } else if (root) {
     // No host window: the ordinary full-screen saver.
     choice.mode = RunMode::Saver;
     choice.switchLetter = QLatin1Char('S');

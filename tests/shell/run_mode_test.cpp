@@ -141,6 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HostCase{"WindowIdNotANumber", {"-window-id", "0xzz"}, "", RunMode::Saver, true, 0},
                       HostCase{"WindowIdMissing", {"-window-id"}, "", RunMode::Saver, true, 0},
                       HostCase{"RootUsesEnvironment", {"-root"}, "0x3a00007", RunMode::Saver, true, 0x3a00007},
+                      // XScreenSaver 6 passes its modes "--root".
+                      HostCase{"DoubleDashRoot", {"--root"}, "0x40000C", RunMode::Saver, true, 0x40000C},
+                      HostCase{"DoubleDashWindowId", {"--window-id", "0x400007"}, "", RunMode::Saver, true, 0x400007},
                       HostCase{"EnvironmentAlone", {}, "123", RunMode::Saver, true, 123},
                       HostCase{"RootWithoutHostIsTheFullScreenSaver", {"-root"}, "", RunMode::Saver, false, 0},
                       // A switch of its own wins over a stray variable.

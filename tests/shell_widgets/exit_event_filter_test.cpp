@@ -7,6 +7,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -117,6 +119,12 @@ class ExitEventFilterTest : public ::testing::Test {
     return s;
   }
   void send(QObject* receiver, std::unique_ptr<QEvent> event) { QCoreApplication::sendEvent(receiver, event.get()); }
+  // A release is judged once the time for a repeat's press has passed.
+  static void settle() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
   int finishes() const {
     int n = 0;
     for (const ExitOutcome& o : outcomes_) n += o.finish ? 1 : 0;
@@ -136,6 +144,7 @@ TEST_F(ExitEventFilterTest, JudgesEachInputOnceAndLetsItThrough) {
   EXPECT_FALSE(outcomes_[0].finish);  // within the threshold: judged, nothing to do
   send(&window_, mouseEvent(QEvent::MouseMove, {106, 100}, Qt::NoButton));
   send(&window_, keyEvent(QEvent::KeyRelease, Qt::Key_A));
+  settle();
   EXPECT_EQ(finishes(), 2);
   EXPECT_EQ(window_.mouseEvents, 2) << "the window still gets its events";
   EXPECT_EQ(window_.keyEvents, 1);
@@ -167,8 +176,33 @@ TEST_F(ExitEventFilterTest, AHeldKeyCountsWhenPressedAndWhenLetGo) {
   EXPECT_EQ(window_.keyEvents, 7) << "the window still gets the repeats";
 
   send(&window_, keyEvent(QEvent::KeyRelease, Qt::Key_F2));
+  EXPECT_EQ(outcomes.size(), 1u) << "a release waits for the repeat window";
+  settle();
   ASSERT_EQ(outcomes.size(), 2u);
   EXPECT_TRUE(outcomes[1].finish) << "letting the key go ends the show";
+}
+
+// A show busy while a key repeated gets the repeat's release and press
+// unmarked; they share one time stamp, which gives them away.
+TEST_F(ExitEventFilterTest, AnUnmarkedRepeatPairIsNoInput) {
+  send(&window_, keyEvent(QEvent::KeyPress, Qt::Key_F2));
+  ASSERT_EQ(outcomes_.size(), 1u);
+  for (int i = 0; i < 3; ++i) {
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
+    release.setTimestamp(1000 + i);
+    QCoreApplication::sendEvent(&window_, &release);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    press.setTimestamp(1000 + i);
+    QCoreApplication::sendEvent(&window_, &press);
+  }
+  settle();
+  EXPECT_EQ(outcomes_.size(), 1u) << "the repeats were judged";
+  QKeyEvent last(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
+  last.setTimestamp(2000);
+  QCoreApplication::sendEvent(&window_, &last);
+  settle();
+  ASSERT_EQ(outcomes_.size(), 2u);
+  EXPECT_TRUE(outcomes_[1].finish);
 }
 
 TEST_F(ExitEventFilterTest, IgnoresInputWhileSuspendedAndAfterRemoval) {
