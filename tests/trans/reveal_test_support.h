@@ -3,6 +3,7 @@
 // Shared by the reveal effects' tests: distinct old and new pictures, runs
 // that record every presented frame, and frame checks with a readable
 // first difference.
+#include "effect_frames.h"
 #include "offline_transition.h"
 #include "transition_flags.h"
 
@@ -17,19 +18,10 @@
 
 namespace trans::reveal_test {
 
-// Every pixel distinct for frames up to 1024 × 1024; old and new apart everywhere.
-inline QImage picture(QSize size, int salt) {
-  QImage image(size, QImage::Format_RGB32);
-  for (int y = 0; y < size.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < size.width(); ++x) line[x] = qRgb(x & 255, y & 255, ((x >> 8) | ((y >> 8) << 2)) + salt * 16);
-  }
-  return image;
-}
-inline QImage oldPicture(QSize size) { return picture(size, 1); }
-inline QImage newPicture(QSize size) { return picture(size, 9); }
-
-inline QRgb at(const QImage& image, int x, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]; }
+using testing::at;
+using testing::newPicture;
+using testing::oldPicture;
+using testing::picture;
 
 // What a pixel of an expected frame shows. Either: the pixel's centre lies
 // exactly on a shape's outline, where the fill rule decides.
