@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace shell {
 namespace {
@@ -191,7 +192,19 @@ bool TSSWindow::startShow() {
   trace(QStringLiteral("Show started: %1 item(s), %2 screen(s)")
             .arg(data_.package.items.size())
             .arg(show_.screenCount()));
+  startStallMeter();
   return true;
+}
+
+// A traced show measures how long its event loop was kept busy; the
+// longest stall is written when the show closes.
+void TSSWindow::startStallMeter() {
+  if (qEnvironmentVariableIsEmpty(platform::kDebugLogVariable)) return;
+  stallTimer_ = new QTimer(this);
+  stallTimer_->setTimerType(Qt::PreciseTimer);
+  stallTimer_->setInterval(EventLoopStallMeter::kTickMs);
+  connect(stallTimer_, &QTimer::timeout, this, [this] { stallMeter_.tick(clock_.nowMs()); });
+  stallTimer_->start();
 }
 
 // One step of the start-up; false ends it. The show and its components
@@ -218,7 +231,8 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
       return true;
     }
     case StartUpStep::CopyDesktop:
-      show_.createFirstScreen(geometry().size(), desktopAtStart_);
+      // The show keeps the grab only until the first picture has replaced it.
+      show_.createFirstScreen(geometry().size(), std::exchange(desktopAtStart_, QImage()));
       return true;
     case StartUpStep::SeedRandom:
       random_.seed(static_cast<uint32_t>(clock_.nowMs()));
@@ -322,7 +336,9 @@ void TSSWindow::createAnimationTimer() {
   if (show_.animation() == nullptr) return;
   animationTimer_ = new AnimationTimer(*show_.animation(), clock_, this);
   // One redraw per displayed frame of the screen the show runs on.
-  animationTimer_->setRefreshRate(screen() != nullptr ? screen()->refreshRate() : 0.0);
+  const double refreshRate = screen() != nullptr ? screen()->refreshRate() : 0.0;
+  animationTimer_->setRefreshRate(refreshRate);
+  show_.setRefreshRate(refreshRate);
 }
 
 QWidget* TSSWindow::screenWidget(int index) {

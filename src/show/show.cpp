@@ -239,6 +239,8 @@ void Show::prepareSlideAnimation(int index, const slideshow::SlideLoader::Result
 void Show::presentLoadedFrame(int index, const slideshow::SlideLoader::Result& result) {
   if (result.composed) {
     if (!result.desktop) {
+      // The desktop as it looked at the start has been replaced: its copies go.
+      desktopCopies_.clear();
       say(QStringLiteral("Item %1 shown on screen %2").arg(index).arg(result.screen));
       for (ShowComponent* component : components_) component->itemShown(index, result.screen);
     }
@@ -255,6 +257,20 @@ void Show::presentLoadedFrame(int index, const slideshow::SlideLoader::Result& r
     }
   }
   ShowNextDirectly = false;
+}
+
+// The next slide is composed on a worker while this one is shown, so that
+// the timer's moment only takes the prepared frame. A transition has the
+// machine to itself: the preparation waits for its end.
+void Show::nextItemChosen(int index) {
+  itemToPrepare_ = index;
+  if (!flags_->TransitionRunning) prepareNextItem();
+}
+
+void Show::prepareNextItem() {
+  const int index = std::exchange(itemToPrepare_, -1);
+  if (!loader_ || closed_ || index < 0 || !sequencer_ || sequencer_->itemCount() < 2) return;
+  loader_->prepare(index);
 }
 
 void Show::startPictureAnimation() {
@@ -294,6 +310,7 @@ void Show::StartTransition(int screen) {
   request.durationMs = choice.durationMs;
   request.seed = random_.nextU32();
   request.clock = &clock_;
+  request.refreshIntervalMs = refreshIntervalMs_;
   request.receiver = &receiver_;
   request.present = [this, screen](const QImage& workFrame, const std::vector<trans::EdgeRect>& changed) {
     presentTransitionFrame(screen, workFrame, changed);
@@ -323,18 +340,24 @@ void Show::StartTransition(int screen) {
   }
 }
 
-// Runs on the user-interface thread while the worker waits: the changed
-// parts go into the screen's last frame, which the window shows at once.
+// Runs on the user-interface thread while the worker waits. Without
+// components the window paints the changed parts straight from the worker's
+// frame: the one copy towards the screen. With them, the changed parts go
+// into the screen's last frame and the components draw over a copy of it.
 void Show::presentTransitionFrame(int screen, const QImage& workFrame, const std::vector<trans::EdgeRect>& changed) {
   if (screen != transitionScreen_ || screen >= surfaces_.screenCount()) return;
-  QImage& shown = surfaces_.screen(screen).lastFrame;
   QRegion region;
-  for (const trans::EdgeRect& rect : changed) {
-    trans::copyPart(workFrame, rect, shown, rect);
-    region += QRect(rect.left, rect.top, rect.width(), rect.height());
-  }
+  for (const trans::EdgeRect& rect : changed) region += QRect(rect.left, rect.top, rect.width(), rect.height());
   ++presentedTransitionFrames_;
-  if (!transitionView_.isNull() && transitionView_.size() == shown.size()) {
+  if (transitionView_.isNull()) {
+    presentedWorkFrame_ = &workFrame;
+    if (!region.isEmpty()) view_.repaintScreen(screen, region, true);
+    presentedWorkFrame_ = nullptr;
+    return;
+  }
+  QImage& shown = surfaces_.screen(screen).lastFrame;
+  for (const trans::EdgeRect& rect : changed) trans::copyPart(workFrame, rect, shown, rect);
+  if (transitionView_.size() == shown.size()) {
     // Where the components drew last time shows the transition again.
     const QRegion restore = region + transitionViewDrawn_;
     for (const QRect& rect : restore) {
@@ -397,9 +420,16 @@ void Show::transitionEnded(int screen) {
   }
   transitionScreen_ = -1;
   transitionView_ = QImage();
+  // The worker's last frame was the new one whole (unless the show ends):
+  // the screen's last frame is that picture.
+  if (!flags_->SkipFinalFrame && screen < surfaces_.screenCount()) {
+    slideshow::DisplaySurfaces::Screen& target = surfaces_.screen(screen);
+    target.lastFrame = target.BufferMain.convertToFormat(QImage::Format_RGB32);
+  }
   // A worker that ends while the show closes brings nothing more.
   if (closed_) return;
   for (ShowComponent* component : components_) component->transitionFinished(screen);
+  prepareNextItem();
   if (slideTimer_) slideTimer_->RestartTimer();
 }
 
@@ -412,7 +442,10 @@ void Show::drawComponents(QImage& frame, const DrawPass& pass) {
 QImage Show::frameForScreen(int index) {
   if (index < 0 || index >= surfaces_.screenCount()) return QImage();
   const slideshow::DisplaySurfaces::Screen& screen = surfaces_.screen(index);
-  if (index == transitionScreen_) return transitionView_.isNull() ? screen.lastFrame : transitionView_;
+  if (index == transitionScreen_) {
+    if (presentedWorkFrame_ != nullptr) return *presentedWorkFrame_;
+    return transitionView_.isNull() ? screen.lastFrame : transitionView_;
+  }
   if (index == 0) return paintState_.frameToPaint(screen.BufferMain, screen.lastFrame, nullptr);
   return screen.BufferMain;
 }
@@ -434,7 +467,10 @@ void Show::writeNotice(const QString& text, QPoint topLeft) {
 
 // --- the end ---------------------------------------------------------------------
 
-void Show::close() { closed_ = true; }
+void Show::close() {
+  closed_ = true;
+  if (loader_) loader_->discardPreparation();
+}
 
 // The worker still presents frames while it runs: it is asked to end and
 // waited for a bounded time, its frames shown meanwhile (it waits for this

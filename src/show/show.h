@@ -97,6 +97,10 @@ class Show : private slideshow::SlideTimerHost {
   // The screen a transition draws on, −1 for none.
   int transitionScreen() const { return transitionScreen_; }
 
+  // Transition frames reach the screen at most once per refresh of a
+  // display of `hz` (0: unknown, every frame is shown).
+  void setRefreshRate(double hz) { refreshIntervalMs_ = hz > 0 ? 1000.0 / hz : 0; }
+
   // --- painting ------------------------------------------------------------
   // What screen `index`'s window shows: the transition's frames while one
   // draws there, else the screen's buffer.
@@ -133,6 +137,9 @@ class Show : private slideshow::SlideTimerHost {
   bool isFlashItem(int index) const override;
   void debugLog(const QString& line) override;
   void startPictureAnimation() override;
+  void nextItemChosen(int index) override;
+  // Composes the chosen next item ahead of its time, once no transition runs.
+  void prepareNextItem();
   // The show was asked to finish while a transition ran: the closing moment
   // of the exit banner comes when that transition ends.
   void showExitBanner() override { closeStep(CloseMoment::DisplayExitBanner); }
@@ -171,11 +178,14 @@ class Show : private slideshow::SlideTimerHost {
   bool ShowNextDirectly = true;
   bool desktopStart_ = false;
   int lastItem_ = -1;
+  int itemToPrepare_ = -1;  // chosen while a transition ran: prepared at its end
   int64_t startedMs_ = 0;
 
   std::shared_ptr<trans::TransitionFlags> flags_ = std::make_shared<trans::TransitionFlags>();
   int transitionScreen_ = -1;
   int presentedTransitionFrames_ = 0;
+  double refreshIntervalMs_ = 0;
+  const QImage* presentedWorkFrame_ = nullptr;  // the worker's frame, while the window paints it
   QImage transitionView_;        // the presented transition frame with the components over it
   QRegion transitionViewDrawn_;  // where the components drew on it last
   QRegion tickRegion_;           // where the last animation tick's components drew, before and after

@@ -1,5 +1,7 @@
 #include "display_surfaces.h"
 
+#include "picture_buffer_pool.h"
+
 #include <cstring>
 
 namespace slideshow {
@@ -59,10 +61,12 @@ void DisplaySurfaces::release(const std::function<void(const QString&)>& log) {
   logo = QImage();
   ImageFrame = QImage();
   for (Screen& screen : screens_) screen.lastFrame = QImage();
-  if (!MemImage.isNull() || !maskImage.isNull()) {
+  if (pictureDecoded || !MemImage.isNull() || !maskImage.isNull()) {
     say("Freeing MemImage");
     MemImage = QImage();
     maskImage = QImage();
+    releasePooledBuffers();  // the decoders' kept buffers go with the pictures
+    pictureDecoded = false;
   }
 }
 

@@ -39,6 +39,8 @@ class DisplaySurfaces {
 
   // Picture items go to the screens in turn, starting with screen 0.
   int takeNextScreen();
+  // The screen takeNextScreen will give, without taking it.
+  int peekNextScreen() const { return screenCount_ > 0 ? (rotation_ + 1) % screenCount_ : 0; }
   int currentScreen() const { return currentScreen_; }
   void setCurrentScreen(int index) { currentScreen_ = index; }
 
@@ -46,6 +48,7 @@ class DisplaySurfaces {
   QImage gifbackg;    // the current screen's background, opaque, under the animated picture
   QImage ImageFrame;  // the picture scaled to its place (with its border), drawn each tick
   QImage MemImage;    // the decoded picture after effects and mask
+  bool pictureDecoded = false;  // a picture was decoded: its buffers are freed with MemImage
   QImage maskImage;
   QImage bgimg;       // the package's background picture, kept for rebuilds
   QImage logo;

@@ -117,7 +117,8 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, QSize screenS
 
 std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteArray& bytes, QSize screenSize,
                                                     const QImage& background, platform::Random& random,
-                                                    QString* error, const StepMark& stepMark) const {
+                                                    QString* error, const StepMark& stepMark,
+                                                    bool withOverlays) const {
   if (itemIndex < 0 || itemIndex >= int(package_.items.size())) {
     return fail(error, QStringLiteral("there is no item %1").arg(itemIndex));
   }
@@ -214,9 +215,15 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteAr
   frame.picture = std::move(picture);
   mark("Time taken to init ImageFrame: ");
 
-  for (const OverlayDrawer& draw : overlays_) draw(frame.screencopy, frame, itemIndex);
-  mark("Time taken to draw overlays: ");
+  if (withOverlays) {
+    drawOverlays(frame, itemIndex);
+    mark("Time taken to draw overlays: ");
+  }
   return frame;
+}
+
+void FrameComposer::drawOverlays(ComposedFrame& frame, int itemIndex) const {
+  for (const OverlayDrawer& draw : overlays_) draw(frame.screencopy, frame, itemIndex);
 }
 
 }  // namespace slideshow

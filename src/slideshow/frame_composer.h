@@ -73,10 +73,13 @@ class FrameComposer {
   std::optional<ComposedFrame> compose(int itemIndex, QSize screenSize, const QImage& background,
                                        platform::Random& random, QString* error = nullptr) const;
   // The same from the item's bytes, already read (itemBytes); `mark` hears
-  // each step as it ends.
+  // each step as it ends. Without `withOverlays` the static overlays are
+  // left to drawOverlays: the rest may be composed on any thread.
   std::optional<ComposedFrame> compose(int itemIndex, const QByteArray& bytes, QSize screenSize,
                                        const QImage& background, platform::Random& random, QString* error,
-                                       const StepMark& mark) const;
+                                       const StepMark& mark, bool withOverlays = true) const;
+  // Draws the static overlays (logo, item label, news band) onto the frame.
+  void drawOverlays(ComposedFrame& frame, int itemIndex) const;
 
   // The bytes of an item: its ExternalFile when it has one (at most
   // kMaxExternalItemBytes), else its block of the package, inflated.

@@ -82,34 +82,83 @@ SlideLoader::Result SlideLoader::LoadImage(int index, bool desktopStart, const D
     return result;
   }
 
-  QString error;
-  mark("Time taken before readbufftofile: ");
-  const std::optional<QByteArray> bytes = FrameComposer::itemBytes(package_, index, &error);
-  if (!bytes) {
-    if (log_) log_(QStringLiteral("Item %1 not shown: %2").arg(index).arg(error));
+  const int screenIndex = surfaces_.peekNextScreen();
+  const SlideJob wanted = jobFor(index, screenIndex);
+  std::optional<PreparedSlide> slide = preparation_.take(wanted);
+  if (!slide) {
+    SlideJob job = wanted;
+    job.seed = random_.nextU32();
+    slide = composeSlide(job);
+  }
+  // The steps are traced as they took, wherever they ran.
+  for (const auto& [text, ms] : slide->marks) {
+    if (log_) log_(QString::fromLatin1(text) + QString::number(ms));
+  }
+  lastMark_ = clock_.nowMs();
+  if (slide->read) surfaces_.takeNextScreen();
+  if (!slide->frame) {
+    if (log_) log_(QStringLiteral("Item %1 not shown: %2").arg(index).arg(slide->error));
     return result;
   }
-  mark("Time taken to readbufftofile: ");
-
-  const int screenIndex = surfaces_.takeNextScreen();
   DisplaySurfaces::Screen& screen = surfaces_.screen(screenIndex);
   surfaces_.gifbackg = screen.backg;
-  mark("Time taken to set gifbg: ");
-  std::optional<ComposedFrame> frame = composer_.compose(index, *bytes, screen.geometry.size(), screen.backg, random_,
-                                                         &error, [this](const char* text) { mark(text); });
-  if (!frame) {
-    if (log_) log_(QStringLiteral("Item %1 not shown: %2").arg(index).arg(error));
-    return result;
-  }
-  surfaces_.MemImage = frame->picture;
-  surfaces_.ImageFrame = frame->imageFrame;
-  screen.BufferMain = frame->screencopy;
-  lastComposed_ = std::move(*frame);
+  ComposedFrame& frame = *slide->frame;
+  composer_.drawOverlays(frame, index);
+  mark("Time taken to draw overlays: ");
+  surfaces_.pictureDecoded = true;
+  surfaces_.ImageFrame = frame.imageFrame;
+  screen.BufferMain = frame.screencopy;
+  lastComposed_ = std::move(frame);
   mark("Time taken to draw to BufferMain: ");
   mark("Time taken to end LoadImage: ");
   result.composed = true;
   result.screen = screenIndex;
   return result;
+}
+
+SlideJob SlideLoader::jobFor(int index, int screen) {
+  SlideJob job;
+  job.index = index;
+  job.screen = screen;
+  job.screenSize = surfaces_.screen(screen).geometry.size();
+  job.background = surfaces_.screen(screen).backg;
+  job.itemCount = static_cast<int>(package_.items.size());
+  return job;
+}
+
+void SlideLoader::prepare(int index) {
+  preparation_.discard();
+  if (index < 0 || index >= static_cast<int>(package_.items.size()) || surfaces_.screenCount() == 0) return;
+  if (isMovieItem(package_.items[static_cast<size_t>(index)].Ext)) return;
+  // A background renewed per item is drawn when the item is shown.
+  if (backgrounds_.effective().rebuildEachItem && !backgrounds_.effective().fromDesktop) return;
+  SlideJob job = jobFor(index, surfaces_.peekNextScreen());
+  job.seed = random_.nextU32();
+  preparation_.start(std::move(job), [this](const SlideJob& prepared) { return composeSlide(prepared); });
+}
+
+PreparedSlide SlideLoader::composeSlide(const SlideJob& job) const {
+  PreparedSlide slide;
+  slide.job = job;
+  int64_t last = clock_.nowMs();
+  const auto mark = [&](const char* text) {
+    const int64_t now = clock_.nowMs();
+    slide.marks.emplace_back(text, now - last);
+    last = now;
+  };
+  mark("Time taken before readbufftofile: ");
+  const std::optional<QByteArray> bytes = FrameComposer::itemBytes(package_, job.index, &slide.error);
+  if (!bytes) return slide;
+  slide.read = true;
+  mark("Time taken to readbufftofile: ");
+  mark("Time taken to set gifbg: ");
+  platform::Random random(job.seed);
+  slide.frame = composer_.compose(job.index, *bytes, job.screenSize, job.background, random, &slide.error, mark,
+                                  false);
+  // The decoded picture is not needed once it is scaled into place: its
+  // memory goes back before the slide waits for its turn.
+  if (slide.frame) slide.frame->picture = QImage();
+  return slide;
 }
 
 }  // namespace slideshow

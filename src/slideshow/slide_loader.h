@@ -6,6 +6,7 @@
 #include "frame_composer.h"
 #include "overlay_layers.h"
 #include "random.h"
+#include "slide_preparation.h"
 #include "saver_package.h"
 
 #include <QImage>
@@ -43,8 +44,22 @@ class SlideLoader {
   OverlayLayers& overlays() { return overlays_; }
 
   // `index` −1 means no item. With `desktopStart` the frame is the desktop
-  // copy and no picture is composed.
+  // copy and no picture is composed. An item prepared for the same screen,
+  // size, background and item count is taken as it was composed.
   Result LoadImage(int index, bool desktopStart, const DesktopCopy& desktop);
+
+  // Composes item `index` ahead of its time on a worker thread, for the
+  // screen whose turn comes next. Everything that belongs to the moment the
+  // item is shown (the static overlays, the traces, the screen's buffers)
+  // still happens in LoadImage. Nothing is prepared where LoadImage would
+  // compose something else: backgrounds renewed per item, a movie item, an
+  // index out of range.
+  void prepare(int index);
+  // Drops the preparation (Next, Back: another item comes).
+  void discardPreparation() { preparation_.discard(); }
+  // Returns once no worker reads the package (before its items change).
+  void waitForPreparation() { preparation_.waitForWorkers(); }
+  int preparedIndex() const { return preparation_.preparedIndex(); }
 
   // The backgrounds of the screens (`backg`), built once at start-up; the
   // random colours and gradient the package asks for are drawn here.
@@ -56,6 +71,10 @@ class SlideLoader {
 
  private:
   void mark(const char* text);
+  SlideJob jobFor(int index, int screen);
+  // Reads and composes the item; runs on any thread (reads the package and
+  // the composer only).
+  PreparedSlide composeSlide(const SlideJob& job) const;
 
   const package::SaverPackage& package_;
   DisplaySurfaces& surfaces_;
@@ -67,6 +86,7 @@ class SlideLoader {
   Log log_;
   int64_t lastMark_ = 0;
   ComposedFrame lastComposed_;
+  SlidePreparation preparation_;  // last: its workers end before the rest goes
 };
 
 }  // namespace slideshow

@@ -13,6 +13,7 @@ void SlideTimer::startShow() {
   // With desktop start the desktop is the first frame and the chosen item
   // comes in with a transition when the timer fires.
   if (!settings_.desktopStart) sequencer_.ChooseNextCounter();
+  host_.nextItemChosen(sequencer_.next());
 
   const int items = sequencer_.itemCount();
   if (items == 0 || host_.videoPlaying()) return;  // the timer stays off
@@ -37,6 +38,7 @@ void SlideTimer::TimerTimer() {
   if (host_.flashItemShown()) host_.closeFlashItem();
   host_.LoadImage(sequencer_.next(), false);
   sequencer_.ChooseNextCounter();
+  host_.nextItemChosen(sequencer_.next());
   intervalMs_ = intervalForLastItem();
 
   const bool holdTimer = sequencer_.itemCount() < 2 || host_.videoPlaying() || host_.transitionRunning() ||

@@ -43,6 +43,8 @@ class SlideTimerHost {
   virtual bool videoPlaying() const { return false; }
   // The overlays lay themselves out for the new slide (NotifyOverlays false).
   virtual void notifySlideChanged() {}
+  // The item the next timer will load is known (the sequencer has chosen it).
+  virtual void nextItemChosen(int /*index*/) {}
   // The screen windows paint their buffers again after a transition.
   virtual void restorePaintHandlers() {}
   virtual void showExitBanner() {}

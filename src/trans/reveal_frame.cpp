@@ -21,7 +21,12 @@ RevealFrame::RevealFrame(TransitionSurface& surface)
       added_(surface.FrameWidth, surface.FrameHeight) {}
 
 void RevealFrame::start() {
-  if (hardware() || surface_.Scratch.size() != surface_.OldFrame.size()) return;
+  if (hardware()) return;
+  if (surface_.Scratch.isNull()) {
+    surface_.Scratch = surface_.OldFrame.copy();  // made here: one pass over fresh memory, not two
+    return;
+  }
+  if (surface_.Scratch.size() != surface_.OldFrame.size()) return;
   // Into the existing bitmap: fresh frame-sized memory is slow to touch.
   std::memcpy(surface_.Scratch.bits(), surface_.OldFrame.constBits(),
               static_cast<size_t>(std::min(surface_.Scratch.sizeInBytes(), surface_.OldFrame.sizeInBytes())));

@@ -1,6 +1,7 @@
 #include "trans_thread.h"
 
 #include "random.h"
+#include "refresh_paced_presenter.h"
 #include "system_clock.h"
 #include "transition_environment.h"
 #include "transition_execute.h"
@@ -45,17 +46,19 @@ TTransThread::~TTransThread() = default;
 void TTransThread::run() {
   try {
     platform::Random random(request_.seed);
-    BlockingPresenter presenter(receiver_, request_.present);
+    const platform::Clock& clock = request_.clock != nullptr ? *request_.clock : platform::systemClock();
+    BlockingPresenter blocking(receiver_, request_.present);
+    RefreshPacedPresenter presenter(blocking, clock, request_.refreshIntervalMs);
     TransitionSurface surface(request_.newFrame, request_.oldFrame, presenter, request_.hardware);
     surface.OnFrame = request_.onFrame;
     // The caller's copies are no longer needed once the worker holds its own.
     request_.newFrame = QImage();
     request_.oldFrame = QImage();
-    const platform::Clock& clock = request_.clock != nullptr ? *request_.clock : platform::systemClock();
     const TransitionEnvironment environment{clock,
                                             [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
                                             *flags_, random, request_.durationMs};
     ExecuteTransition(request_.effect, surface, environment);
+    presenter.flush();
   } catch (...) {
   }
   flags_->TransitionRunning = false;

@@ -37,6 +37,9 @@ struct TransitionRequest {
   std::function<void(const QImage& workFrame, const std::vector<EdgeRect>& changed)> present;
   // Draws the animated overlays on the work frame before it is shown.
   std::function<void(QImage&)> onFrame;
+  // The display's refresh interval: frames presented sooner than this after
+  // the last shown one wait for the next (0: every frame is shown).
+  double refreshIntervalMs = 0;
   // Runs once on the receiver's thread after the worker has ended.
   std::function<void()> completion;
   slideshow::TDXRecord* hardware = nullptr;

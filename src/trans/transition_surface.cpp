@@ -15,8 +15,11 @@ constexpr QImage::Format kFrameFormat = QImage::Format_RGB32;
 // A frame of `size` in the transition's pixel format, holding `picture` at
 // (0, 0) (black where the picture does not reach).
 QImage frameOf(const QImage& picture, QSize size) {
-  if (picture.size() == size && (picture.format() == kFrameFormat || picture.format() == QImage::Format_ARGB32 ||
-                                 picture.format() == QImage::Format_ARGB32_Premultiplied)) {
+  // Shared, not copied: neither frame is written during the transition, and
+  // a writer on either side gets its own copy first.
+  if (picture.size() == size && picture.format() == kFrameFormat) return picture;
+  if (picture.size() == size &&
+      (picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied)) {
     QImage copy = picture.copy();
     // The frames are opaque; reinterpreting keeps the bytes and skips a blend.
     copy.reinterpretAsFormat(kFrameFormat);
@@ -127,8 +130,6 @@ TransitionSurface::TransitionSurface(const QImage& newFrame, const QImage& oldFr
   const QSize size(FrameWidth, FrameHeight);
   NewFrame = frameOf(newFrame, size);
   OldFrame = frameOf(oldFrame, size);
-  Scratch = QImage(size, kFrameFormat);
-  Scratch.fill(0);
   WorkFrame = OldFrame.copy();
   Accumulated = OldFrame.copy();
   if (hardware_ != nullptr) {
@@ -141,6 +142,14 @@ TransitionSurface::TransitionSurface(const QImage& newFrame, const QImage& oldFr
       hardware_->canvas->drawRenderTarget(hardware_->Target1, sourceOf(screen), cornersOf(screen));
     });
   }
+}
+
+QImage& TransitionSurface::scratch() {
+  if (Scratch.isNull()) {
+    Scratch = QImage(FrameWidth, FrameHeight, kFrameFormat);
+    Scratch.fill(0);
+  }
+  return Scratch;
 }
 
 void TransitionSurface::markChanged(const EdgeRect& rect, bool restoreLater) {
@@ -164,6 +173,7 @@ bool TransitionSurface::BeginFrame(bool blackBackground) {
     }
   }
   for (const EdgeRect& rect : restore_) {
+    applyKeptParts(rect);
     copySameSize(Accumulated, rect, WorkFrame, rect);
     if (!wholeFrameChanged_) changed_.push_back(rect);
   }
@@ -183,8 +193,23 @@ void TransitionSurface::DrawNewPart() {
     return;
   }
   copyPart(NewFrame, SrcRect, WorkFrame, DstRect);
-  copySameSize(WorkFrame, DstRect, Accumulated, DstRect);
+  keptParts_.push_back({SrcRect, DstRect});
   markChanged(DstRect, false);
+}
+
+void TransitionSurface::applyKeptParts(const EdgeRect& area) {
+  size_t through = 0;  // one past the last part that meets the area
+  for (size_t i = 0; i < keptParts_.size(); ++i) {
+    const EdgeRect& d = keptParts_[i].destination;
+    if (d.left < area.right && area.left < d.right && d.top < area.bottom && area.top < d.bottom) through = i + 1;
+  }
+  for (size_t i = 0; i < through; ++i) copyPart(NewFrame, keptParts_[i].source, Accumulated, keptParts_[i].destination);
+  keptParts_.erase(keptParts_.begin(), keptParts_.begin() + static_cast<std::ptrdiff_t>(through));
+}
+
+const QImage& TransitionSurface::accumulated() {
+  applyKeptParts(EdgeRect{0, 0, FrameWidth, FrameHeight});
+  return Accumulated;
 }
 
 void TransitionSurface::DrawOldPart() {
@@ -209,7 +234,7 @@ void TransitionSurface::DrawScratchPart(bool keep) {
     }
     return;
   }
-  copyPart(Scratch, SrcRect, WorkFrame, DstRect);
+  copyPart(scratch(), SrcRect, WorkFrame, DstRect);
   markChanged(DstRect, true);
 }
 
@@ -300,8 +325,9 @@ void TransitionSurface::RevealNewSpans(const std::vector<RowSpan>& spans, const 
   if (hardware_ != nullptr || spans.empty()) return;
   // The four bitmaps share one size and format (see the constructor).
   const uchar* from = NewFrame.constBits();
-  uchar* scratch = Scratch.bits();
+  uchar* scratch = this->scratch().bits();
   uchar* work = WorkFrame.bits();
+  applyKeptParts(bounds);  // the spans go over the parts kept before them
   uchar* kept = Accumulated.bits();
   const auto stride = static_cast<size_t>(NewFrame.bytesPerLine());
   for (const RowSpan& span : spans) {

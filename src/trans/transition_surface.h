@@ -67,11 +67,20 @@ class TransitionSurface {
   bool hardwarePath() const { return hardware_ != nullptr; }
   int presentedFrames() const { return presentedFrames_; }
 
+  // What persists on the screen: the old frame with every kept part over
+  // it (software path). The new frame's kept parts are copied into it only
+  // when something reads it, so most of them are drawn once, not twice.
+  const QImage& accumulated();
+
+  // Scratch, made on first use: many effects never draw into it, and a
+  // frame less is a frame less of memory for the whole transition.
+  QImage& scratch();
+
   QImage NewFrame;
   QImage OldFrame;
-  QImage Scratch;
+  QImage Scratch;  // null until scratch() is first called
   QImage WorkFrame;
-  QImage Accumulated;
+  QImage Accumulated;  // read it through accumulated()
   // Called with WorkFrame before it is shown (the window draws its animated
   // overlays there). When set, every frame is restored and shown whole.
   std::function<void(QImage&)> OnFrame;
@@ -86,12 +95,20 @@ class TransitionSurface {
 
  private:
   void markChanged(const EdgeRect& rect, bool restoreLater);
+  // Copies the kept new parts into Accumulated, in their order, up to the
+  // last one that meets `area`.
+  void applyKeptParts(const EdgeRect& area);
   void FlushPersistQueue();
 
   FramePresenter& presenter_;
   slideshow::TDXRecord* hardware_ = nullptr;
   int newTexture_ = -1;
   std::vector<EdgeRect> restore_;  // WorkFrame areas that differ from Accumulated
+  struct KeptPart {
+    EdgeRect source;
+    EdgeRect destination;
+  };
+  std::vector<KeptPart> keptParts_;  // new parts drawn into WorkFrame, not yet into Accumulated
   std::vector<EdgeRect> changed_;  // WorkFrame areas changed since the last presentation
   bool wholeFrameChanged_ = true;  // the first presentation shows everything
   int presentedFrames_ = 0;

@@ -67,12 +67,19 @@ test_transition() {
   local frames
   frames=$(sed -n 's/^Transition presented \([0-9]*\) frames.*/\1/p' "$SAVER_DEBUG_LOG" | head -n 1)
   [ "${frames:-0}" -ge 20 ] || { fail "$name" "only ${frames:-0} frames presented"; kill "$pid"; return; }
+  # At most one frame per refresh of the 60 Hz screen reaches it.
+  local took
+  took=$(sed -n 's/^Transition presented [0-9]* frames in \([0-9]*\) ms.*/\1/p' "$SAVER_DEBUG_LOG" | head -n 1)
+  [ "$frames" -le $(( ${took:-0} * 60 / 1000 + 2 )) ] ||
+    { fail "$name" "$frames frames shown in ${took:-0} ms, more than one per refresh"; kill "$pid"; return; }
   # Esc in the middle of the next transition ends the show once the worker has stopped.
   wait_for 10 pixel_is 20 240 '#ff0000' || { fail "$name" "the next transition did not start"; kill "$pid"; return; }
   xdotool key Escape
   wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
   [ "$EXIT_CODE" = 0 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
   trace_has "Form Destroy" || { fail "$name" "the show did not close in order"; return; }
+  grep -q '^Longest user-interface stall: [0-9]* ms$' "$SAVER_DEBUG_LOG" ||
+    { fail "$name" "no trace of the longest user-interface stall"; return; }
   pass "$name"
 }
 

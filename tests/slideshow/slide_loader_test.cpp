@@ -2,6 +2,8 @@
 
 #include "../package/package_fixture.h"
 #include "hardware_canvas.h"
+#include "manual_clock.h"
+#include "picture_effects.h"
 #include "package_reader.h"
 #include "picture_fixtures.h"
 
@@ -170,6 +172,88 @@ TEST_F(SlideLoaderTest, ShortPathsEndTheirTraceWhereTheyStop) {
     const QStringList lines = traceOf(c.items, c.index, c.desktopStart);
     EXPECT_EQ(lines, c.expected) << c.what << "\n" << lines.join('\n').toStdString();
   }
+}
+
+// A whole slide course for the preparation tests: one 64 x 48 screen, a
+// seeded chance and a still clock (a worker reads it too).
+struct Course {
+  explicit Course(const package::SaverPackage& package) {
+    surfaces.createFirstScreen(QRect(0, 0, 64, 48), solid(QSize(64, 48), 0xFF101010),
+                               std::make_unique<NullHardwareCanvas>(), 0);
+    SlideLoader::buildBackgrounds(surfaces, backgrounds, random, {});
+    loader = std::make_unique<SlideLoader>(package, surfaces, backgrounds, CompositionSettings{}, random, clock,
+                                           SlideLoader::Log());
+  }
+  QImage load(int index) {
+    const SlideLoader::Result result = loader->LoadImage(index, false, {});
+    return result.composed ? surfaces.screen(result.screen).BufferMain : QImage();
+  }
+
+  DisplaySurfaces surfaces;
+  BackgroundBuilder backgrounds{BackgroundSettings{}, QImage()};
+  platform::Random random{11};
+  platform::ManualClock clock{1000};
+  std::unique_ptr<SlideLoader> loader;
+};
+
+QImage gradient(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(x * 5, y * 9, 200 - x * 3));
+  }
+  return image;
+}
+
+TEST_F(SlideLoaderTest, APreparedSlideIsTheFrameComposedWhenItIsShown) {
+  PackageBuilder builder;
+  const QByteArray png = fixtures::encode(gradient(QSize(40, 24)), "PNG");
+  // Every size mode, the random ones included, and one with the white border.
+  for (int mode = 0; mode <= 6; ++mode) {
+    PackageBuilder::Item entry = item(png, ".png");
+    entry.record.SizeMode = mode;
+    builder.items.push_back(entry);
+  }
+  builder.items.push_back(item(png, ".png"));
+  builder.items.back().record.ImageFlags = kWhiteBorder;
+  QString error;
+  const auto package =
+      package::PackageReader::read(fixture_.write("prepared.scr", builder), package::ReadScope::Everything, &error);
+  ASSERT_TRUE(package.has_value()) << error.toStdString();
+
+  for (int index = 0; index < static_cast<int>(builder.items.size()); ++index) {
+    SCOPED_TRACE(index);
+    Course prepared(*package);
+    prepared.loader->prepare(index);
+    EXPECT_EQ(prepared.loader->preparedIndex(), index);
+    const QImage ahead = prepared.load(index);
+    EXPECT_EQ(prepared.loader->preparedIndex(), -1);
+    Course direct(*package);
+    const QImage whenShown = direct.load(index);
+    ASSERT_FALSE(whenShown.isNull());
+    EXPECT_EQ(ahead, whenShown);
+    EXPECT_EQ(prepared.loader->lastComposed().placedRect, direct.loader->lastComposed().placedRect);
+  }
+}
+
+TEST_F(SlideLoaderTest, APreparationForAnotherSlideIsDroppedAndTheAskedItemShown) {
+  PackageBuilder builder;
+  builder.items.push_back(item(fixtures::encode(solid(QSize(20, 10), 0xFFFF0000), "PNG"), ".png"));
+  builder.items.push_back(item(fixtures::encode(solid(QSize(20, 10), 0xFF00FF00), "PNG"), ".png"));
+  QString error;
+  const auto package =
+      package::PackageReader::read(fixture_.write("dropped.scr", builder), package::ReadScope::Everything, &error);
+  ASSERT_TRUE(package.has_value()) << error.toStdString();
+
+  Course course(*package);
+  course.loader->prepare(1);
+  const QImage shown = course.load(0);  // Back: item 0 instead of the prepared 1
+  EXPECT_EQ(shown.pixel(32, 24), 0xFFFF0000u);
+  // A screen of another size makes the prepared frame useless too.
+  course.loader->prepare(1);
+  course.surfaces.screen(0).geometry = QRect(0, 0, 80, 60);
+  const QImage resized = course.load(1);
+  EXPECT_EQ(resized.size(), QSize(80, 60));
+  EXPECT_EQ(resized.pixel(40, 30), 0xFF00FF00u);
 }
 
 }  // namespace

@@ -146,12 +146,12 @@ TEST(RevealRuns, RevealedSpansPersistAndOnlyTheirBoundsAreShownAnew) {
   surface.PresentFrame();
   EXPECT_EQ(presenter.shown, (std::vector<EdgeRect>{{1, 2, 7, 5}}));
   surface.BeginFrame();
-  for (const QImage* image : {&surface.WorkFrame, &surface.Accumulated, &surface.Scratch}) {
+  for (const QImage* image : {&surface.WorkFrame, &surface.accumulated(), &surface.Scratch}) {
     EXPECT_EQ(at(*image, 3, 2), at(surface.NewFrame, 3, 2));
     EXPECT_EQ(at(*image, 1, 4), at(surface.NewFrame, 1, 4));
   }
   EXPECT_EQ(at(surface.WorkFrame, 7, 2), at(surface.OldFrame, 7, 2));
-  EXPECT_EQ(at(surface.Accumulated, 2, 4), at(surface.OldFrame, 2, 4));
+  EXPECT_EQ(at(surface.accumulated(), 2, 4), at(surface.OldFrame, 2, 4));
 }
 
 // The hardware path draws each frame's shapes into the mask between the

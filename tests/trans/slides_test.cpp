@@ -129,7 +129,7 @@ TEST_P(Slides, PiecesCoverTheWholeFrameWhenTheyArrive) {
     TransitionSurface surface(newPicture(size), oldPicture(size), presenter);
     const TransitionEnvironment environment{clock, [&clock](int ms) { clock.advanceMs(ms); }, flags, random, 700};
     RunSlides(surface, environment, variant);
-    EXPECT_EQ(surface.Accumulated, surface.NewFrame) << "width " << size.width();
+    EXPECT_EQ(surface.accumulated(), surface.NewFrame) << "width " << size.width();
     EXPECT_EQ(surface.WorkFrame, surface.NewFrame) << "width " << size.width();
     EXPECT_GT(surface.presentedFrames(), 10);  // about 700 ms at 8 ms a frame, even for a pixel
   }

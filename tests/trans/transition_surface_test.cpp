@@ -57,7 +57,7 @@ TEST(TransitionSurface, KeptAndPassingParts) {
   surface.DrawNewPart();
   surface.SrcRect = EdgeRect{0, 0, 4, 8};
   surface.DstRect = EdgeRect{8, 0, 12, 8};
-  surface.Scratch.fill(qRgb(0, 0, 255));
+  surface.scratch().fill(qRgb(0, 0, 255));
   surface.DrawScratchPart();
   surface.PresentFrame();
   EXPECT_EQ(surface.WorkFrame.pixel(1, 1), qRgb(0, 255, 0));
@@ -65,7 +65,7 @@ TEST(TransitionSurface, KeptAndPassingParts) {
   surface.BeginFrame();  // the scratch part is gone, the new part stays
   EXPECT_EQ(surface.WorkFrame.pixel(1, 1), qRgb(0, 255, 0));
   EXPECT_EQ(surface.WorkFrame.pixel(9, 1), qRgb(255, 0, 0));
-  EXPECT_EQ(surface.Accumulated, surface.WorkFrame);
+  EXPECT_EQ(surface.accumulated(), surface.WorkFrame);
 }
 
 // A hardware canvas that records every draw: what it read (texture or

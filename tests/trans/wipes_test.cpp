@@ -125,7 +125,7 @@ DirectRun runWipesAlone(int variant, QSize size, int durationMs, int frameMs) {
   DirectRun run{{}, clock.nowMs() - 5000, presenter.area(), presenter.frames()};
   for (int y = 0; y < size.height(); ++y) {
     for (int x = 0; x < size.width(); ++x) {
-      if (at(surface.Accumulated, x, y) != at(surface.NewFrame, x, y)) run.unrevealed.emplace_back(x, y);
+      if (at(surface.accumulated(), x, y) != at(surface.NewFrame, x, y)) run.unrevealed.emplace_back(x, y);
     }
   }
   return run;

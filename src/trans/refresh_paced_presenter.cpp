@@ -1,0 +1,51 @@
+#include "refresh_paced_presenter.h"
+
+#include <algorithm>
+
+namespace trans {
+
+namespace {
+
+// Beyond this many held rectangles their bounding box is cheaper to copy
+// than to walk.
+constexpr size_t kMostHeldRects = 256;
+
+EdgeRect boundingBox(const std::vector<EdgeRect>& rects) {
+  EdgeRect box = rects.front();
+  for (const EdgeRect& rect : rects) {
+    box.left = std::min(box.left, rect.left);
+    box.top = std::min(box.top, rect.top);
+    box.right = std::max(box.right, rect.right);
+    box.bottom = std::max(box.bottom, rect.bottom);
+  }
+  return box;
+}
+
+}  // namespace
+
+RefreshPacedPresenter::RefreshPacedPresenter(FramePresenter& screen, const platform::Clock& clock,
+                                             double refreshIntervalMs)
+    : screen_(screen), clock_(clock), intervalMs_(refreshIntervalMs) {}
+
+void RefreshPacedPresenter::presentFrame(const QImage& workFrame, const std::vector<EdgeRect>& changed) {
+  pending_.insert(pending_.end(), changed.begin(), changed.end());
+  if (pending_.size() > kMostHeldRects) pending_.assign(1, boundingBox(pending_));
+  heldFrame_ = &workFrame;
+  const int64_t now = clock_.nowMs();
+  const bool due = intervalMs_ <= 0 || !lastShownMs_ || double(now - *lastShownMs_) >= intervalMs_;
+  if (due) show(workFrame);
+}
+
+void RefreshPacedPresenter::flush() {
+  if (heldFrame_ != nullptr) show(*heldFrame_);
+}
+
+void RefreshPacedPresenter::show(const QImage& workFrame) {
+  lastShownMs_ = clock_.nowMs();
+  screen_.presentFrame(workFrame, pending_);
+  pending_.clear();
+  heldFrame_ = nullptr;
+  ++shownFrames_;
+}
+
+}  // namespace trans

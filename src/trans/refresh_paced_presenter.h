@@ -1,0 +1,41 @@
+#pragma once
+
+#include "clock.h"
+#include "frame_presenter.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace trans {
+
+// Hands frames on to the screen at most once per display refresh. A runner
+// presents at its own pace (every millisecond for some); a frame that comes
+// sooner than one refresh after the last shown one only adds its changed
+// rectangles to the next frame shown. The runners' loops, sleeps and
+// durations stay as they are: only what no display would show is dropped.
+class RefreshPacedPresenter : public FramePresenter {
+ public:
+  // `refreshIntervalMs` 0 or below shows every frame.
+  RefreshPacedPresenter(FramePresenter& screen, const platform::Clock& clock, double refreshIntervalMs);
+
+  void presentFrame(const QImage& workFrame, const std::vector<EdgeRect>& changed) override;
+  // Shows the frame held back last, if any: the transition's last frame
+  // always reaches the screen.
+  void flush();
+
+  int shownFrames() const { return shownFrames_; }
+
+ private:
+  void show(const QImage& workFrame);
+
+  FramePresenter& screen_;
+  const platform::Clock& clock_;
+  double intervalMs_;
+  std::optional<int64_t> lastShownMs_;
+  std::vector<EdgeRect> pending_;     // changed since the last shown frame
+  const QImage* heldFrame_ = nullptr;  // the runner's work frame, while a frame is held back
+  int shownFrames_ = 0;
+};
+
+}  // namespace trans

@@ -1,0 +1,93 @@
+#include "refresh_paced_presenter.h"
+#include "manual_clock.h"
+#include "random.h"
+#include "transition_environment.h"
+#include "transition_execute.h"
+#include "transition_surface.h"
+
+#include "test_pictures.h"
+
+#include <gtest/gtest.h>
+
+namespace trans {
+namespace {
+
+// Keeps a screen as a window would: only the changed rectangles are copied.
+class ScreenRecorder : public FramePresenter {
+ public:
+  explicit ScreenRecorder(QImage screen) : screen(std::move(screen)) {}
+  void presentFrame(const QImage& workFrame, const std::vector<EdgeRect>& changed) override {
+    for (const EdgeRect& rect : changed) copyPart(workFrame, rect, screen, rect);
+    calls.push_back(changed);
+  }
+  QImage screen;
+  std::vector<std::vector<EdgeRect>> calls;
+};
+
+struct TransitionRun {
+  QImage finalScreen;
+  int64_t elapsedMs = 0;
+  int shown = 0;
+};
+
+// One whole transition on a manual clock that only the runner's sleeps move.
+TransitionRun runTransition(int effect, double refreshIntervalMs) {
+  const QImage oldFrame = support::solidPicture(QSize(160, 90), qRgb(200, 30, 30));
+  QImage newFrame(160, 90, QImage::Format_RGB32);
+  for (int y = 0; y < newFrame.height(); ++y) {
+    for (int x = 0; x < newFrame.width(); ++x) newFrame.setPixel(x, y, qRgb(x, y * 2, 255 - x));
+  }
+  platform::ManualClock clock(5000);
+  platform::Random random(7);
+  TransitionFlags flags;
+  flags.TransitionRunning = true;
+  ScreenRecorder screen(oldFrame.convertToFormat(QImage::Format_RGB32));
+  RefreshPacedPresenter paced(screen, clock, refreshIntervalMs);
+  TransitionSurface surface(newFrame, oldFrame, paced);
+  const TransitionEnvironment environment{clock, [&clock](int ms) { clock.advanceMs(ms); }, flags, random, 1000};
+  ExecuteTransition(effect, surface, environment);
+  paced.flush();
+  return TransitionRun{screen.screen, clock.nowMs() - 5000, static_cast<int>(screen.calls.size())};
+}
+
+TEST(RefreshPacedPresenter, ShowsAtMostOneFramePerRefreshWithTheSameEndAndDuration) {
+  // A crossfade (steps of 10-25 ms), a wipe and a zoom (1 ms loops).
+  for (const int effect : {115, 1, 103, 117}) {
+    SCOPED_TRACE(effect);
+    const TransitionRun uncapped = runTransition(effect, 0);
+    const TransitionRun paced = runTransition(effect, 1000.0 / 60);
+    EXPECT_EQ(paced.finalScreen, uncapped.finalScreen);
+    EXPECT_EQ(paced.elapsedMs, uncapped.elapsedMs);
+    EXPECT_LE(paced.shown, paced.elapsedMs * 60 / 1000 + 2);
+    EXPECT_LE(paced.shown, uncapped.shown);
+  }
+}
+
+TEST(RefreshPacedPresenter, HeldFramesHandTheirRectanglesToTheNextShownFrame) {
+  platform::ManualClock clock(0);
+  QImage work(40, 40, QImage::Format_RGB32);
+  work.fill(Qt::black);
+  ScreenRecorder screen(work.copy());
+  RefreshPacedPresenter paced(screen, clock, 1000.0 / 60);
+  const EdgeRect a{0, 0, 10, 10}, b{10, 0, 20, 10}, c{20, 0, 30, 10}, d{30, 0, 40, 10};
+  paced.presentFrame(work, {a});  // t = 0: the first frame shows at once
+  clock.setMs(5);
+  paced.presentFrame(work, {b});
+  clock.setMs(16);
+  paced.presentFrame(work, {c});
+  ASSERT_EQ(screen.calls.size(), 1u);
+  clock.setMs(17);
+  paced.presentFrame(work, {d});
+  ASSERT_EQ(screen.calls.size(), 2u);
+  EXPECT_EQ(screen.calls[1], (std::vector<EdgeRect>{b, c, d}));
+  clock.setMs(20);
+  paced.presentFrame(work, {a});
+  paced.flush();
+  ASSERT_EQ(screen.calls.size(), 3u);
+  EXPECT_EQ(screen.calls[2], (std::vector<EdgeRect>{a}));
+  paced.flush();  // nothing held: nothing shown
+  EXPECT_EQ(paced.shownFrames(), 3);
+}
+
+}  // namespace
+}  // namespace trans
