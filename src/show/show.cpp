@@ -90,6 +90,11 @@ int32_t Show::prepareBackgrounds() {
   composition.slideZoomTilt = header.SlideZoomTilt;
   loader_ = std::make_unique<slideshow::SlideLoader>(package_, surfaces_, *backgrounds_, composition, random_, clock_,
                                                      log_);
+  loader_->overlays().setNewsBandPreparer(
+      [this](slideshow::TBitmapOverlay& background, slideshow::TBitmapOverlay& text, QSize frameSize, int index) {
+        StaticLayers layers{background, text};
+        for (ShowComponent* component : components_) component->prepareStaticLayers(index, frameSize, layers);
+      });
   createPictureAnimation();
   return header.BackColor;
 }

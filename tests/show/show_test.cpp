@@ -103,6 +103,19 @@ class SquareComponent : public ShowComponent {
   std::vector<DrawPass> passes;
 };
 
+// Puts a band on the first picture only, as the news band does with its
+// first headline.
+class BandComponent : public ShowComponent {
+ public:
+  void prepareStaticLayers(int index, QSize frameSize, StaticLayers& layers) override {
+    calls.push_back(index);
+    sizes.push_back(frameSize);
+    if (index == 0) layers.newsBackground.assign(support::solidPicture(QSize(6, 6), 0xFFFF00FF), 10, 10);
+  }
+  std::vector<int> calls;
+  std::vector<QSize> sizes;
+};
+
 class ShowTest : public ::testing::Test {
  protected:
   // Three one-colour pictures shown in order, each five seconds, changed
@@ -312,6 +325,23 @@ TEST_F(ShowTest, OverlaysAreShownButNeverKeptInTheLastFrame) {
   EXPECT_EQ(view_.regions.back(), QRegion(QRect(20, 20, 10, 10)) + QRegion(SquareComponent::kSquare));
   launcher_.finish();
   EXPECT_EQ(show.frameForScreen(0).pixel(2, 2), kColours[1]);  // the last frame is clean
+}
+
+TEST_F(ShowTest, StaticLayersArePartOfTheSlideAndStayUntilRenewed) {
+  settings_.Effect.clear();
+  BandComponent band;
+  show_.emplace(package_, settings_, Show::Environment{view_, clock_, random_, launcher_, {}});
+  show_->addComponent(band);
+  show_->createFirstScreen(kScreen, support::solidPicture(kScreen, 0xFF808080));
+  show_->prepareBackgrounds();
+  show_->start({});
+  ASSERT_EQ(band.calls, std::vector<int>({0}));
+  EXPECT_EQ(band.sizes.front(), kScreen);
+  EXPECT_EQ(show_->frameForScreen(0).pixel(12, 12), 0xFFFF00FFu);
+  show_->TimerTimer();  // item 1: the component leaves the band as it was
+  EXPECT_EQ(band.calls, std::vector<int>({0, 1}));
+  EXPECT_EQ(shownColour(0), kColours[1]);
+  EXPECT_EQ(show_->frameForScreen(0).pixel(12, 12), 0xFFFF00FFu);
 }
 
 TEST_F(ShowTest, AHardCutNeedsNoWorker) {
