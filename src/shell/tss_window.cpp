@@ -82,6 +82,8 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
     banner.openUrl = [](const QString& link) { return platform::OpenUrl(link); };
     exitBanner_ = std::make_unique<media::ExitBanner>(data_.package, std::move(banner));
     show_.addComponent(*exitBanner_);
+    news_ = std::make_unique<feeds::NewsReaderComponent>(data_.package, data_.settings, trace);
+    show_.addComponent(*news_);
   }
 }
 
