@@ -183,6 +183,12 @@ void Show::next() {
   if (slideTimer_) slideTimer_->next();
 }
 
+void Show::AddExternalItem(const std::function<void(package::SaverPackage&)>& append) {
+  if (closed_ || !append) return;
+  append(package_);
+  if (sequencer_) sequencer_->setItemCount(static_cast<int>(package_.items.size()));
+}
+
 void Show::back() {
   if (slideTimer_) slideTimer_->back();
 }

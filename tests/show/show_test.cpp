@@ -1,5 +1,7 @@
 #include "show.h"
 
+#include "external_item.h"
+
 #include "../package/package_fixture.h"
 #include "manual_clock.h"
 #include "package_reader.h"
@@ -342,6 +344,25 @@ TEST_F(ShowTest, StaticLayersArePartOfTheSlideAndStayUntilRenewed) {
   EXPECT_EQ(band.calls, std::vector<int>({0, 1}));
   EXPECT_EQ(shownColour(0), kColours[1]);
   EXPECT_EQ(show_->frameForScreen(0).pixel(12, 12), 0xFFFF00FFu);
+}
+
+TEST_F(ShowTest, AnAddedExternalItemJoinsTheCourse) {
+  settings_.Effect.clear();
+  const QString path = fixture_.path(QStringLiteral("added.png"));
+  ASSERT_TRUE(support::solidPicture(QSize(16, 12), 0xFFFFFF00).save(path, "PNG"));
+  Show& show = makeShow();
+  show.AddExternalItem([&path](package::SaverPackage& package) {
+    package::AddExternalItem(package, path, QStringLiteral(".png"), QString(), QStringLiteral("fit"), false, false,
+                             QString(), QString(), false, true, true, QString(), QString(), QString(), QString(),
+                             QString(), QString());
+  });
+  ASSERT_EQ(package_.items.size(), 4u);
+  std::vector<QRgb> shown;
+  for (int i = 0; i < 4; ++i) {
+    show.TimerTimer();
+    shown.push_back(shownColour(0));
+  }
+  EXPECT_EQ(shown, std::vector<QRgb>({kColours[1], kColours[2], 0xFFFFFF00, kColours[0]}));
 }
 
 TEST_F(ShowTest, AHardCutNeedsNoWorker) {
