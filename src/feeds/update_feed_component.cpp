@@ -1,5 +1,6 @@
 #include "update_feed_component.h"
 
+#include "external_item.h"
 #include "http_client.h"
 #include "windows1252.h"
 
@@ -54,6 +55,13 @@ void UpdateFeedComponent::startUp(show::StartUpMoment moment) {
   worker_ = std::make_unique<TMediaUpdateThread>(feedUrl, updates_->knownMedia(), folder, environment_.feedHttp,
                                                  environment_.mediaHttp, &receiver_, std::move(callbacks));
   worker_->start(QThread::LowPriority);
+}
+
+void UpdateFeedComponent::appendItem(package::SaverPackage& package, const QString& fullPath,
+                                     const QString& extension, const TUpdateCommand& c) {
+  package::AddExternalItem(package, fullPath, extension, c.Position, c.ImageSize, c.Bold, c.Italic, c.FontSize,
+                           c.FontName, c.Shadow, c.Antialiased, c.Transparent, c.FontBg, c.LabelY, c.LabelX,
+                           c.FontColor, c.LabelPosition, c.Caption);
 }
 
 void UpdateFeedComponent::closeStep(show::CloseMoment moment) {

@@ -36,6 +36,11 @@ class UpdateFeedComponent : public show::ShowComponent {
   void startUp(show::StartUpMoment moment) override;
   void closeStep(show::CloseMoment moment) override;
 
+  // Appends the downloaded file as an item with the command's caption and
+  // size settings (AddExternalItem).
+  static void appendItem(package::SaverPackage& package, const QString& fullPath, const QString& extension,
+                         const TUpdateCommand& command);
+
   bool workerStarted() const { return worker_ != nullptr; }
   const TMediaUpdateThread* worker() const { return worker_.get(); }
   const UpdateStore* store() const { return updates_.get(); }
