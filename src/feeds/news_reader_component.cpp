@@ -8,8 +8,14 @@ NewsReaderComponent::NewsReaderComponent(const package::SaverPackage& package, c
                                          Trace trace)
     : package_(package), settings_(settings), trace_(std::move(trace)) {}
 
-// The reader goes before the receiver of its batches.
-NewsReaderComponent::~NewsReaderComponent() { reader_.reset(); }
+// The reader goes before the receiver of its batches. How long it took to
+// end after the stop request is traced: a slow server must not hold the close.
+NewsReaderComponent::~NewsReaderComponent() {
+  if (!reader_) return;
+  if (!sinceStopRequest_.isValid()) sinceStopRequest_.start();
+  reader_.reset();
+  if (trace_) trace_(QStringLiteral("News reader ended %1 ms after the stop request").arg(sinceStopRequest_.elapsed()));
+}
 
 void NewsReaderComponent::startUp(show::StartUpMoment moment) {
   if (moment != show::StartUpMoment::StartNewsReader || reader_ || settings_.DisableRSS) return;
@@ -38,7 +44,9 @@ void NewsReaderComponent::prepareStaticLayers(int, QSize frameSize, show::Static
 void NewsReaderComponent::closeStep(show::CloseMoment moment) {
   // The worker is only asked to stop here; it notices within a poll and the
   // window never waits for it.
-  if (moment == show::CloseMoment::StopWorkers && reader_) reader_->requestStop();
+  if (moment != show::CloseMoment::StopWorkers || !reader_) return;
+  sinceStopRequest_.start();
+  reader_->requestStop();
 }
 
 }  // namespace feeds

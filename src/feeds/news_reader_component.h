@@ -7,6 +7,7 @@
 #include "show_component.h"
 #include "user_settings.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <functional>
@@ -46,6 +47,7 @@ class NewsReaderComponent : public show::ShowComponent {
   Trace trace_;
   net::HttpOptions http_ = TRssReaderThread::readerHttpOptions();
   HeadlineList headlines_;
+  QElapsedTimer sinceStopRequest_;
   QObject receiver_;  // batches arrive on its thread, the user-interface thread
   std::unique_ptr<TRssReaderThread> reader_;
 };
