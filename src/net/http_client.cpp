@@ -184,6 +184,7 @@ HttpResult HttpClient::transfer(const QString& startUrl, const Sink& sink, const
       return result;
     }
     if (status >= 300 && status < 400) {
+      restart();  // a redirect's own body is never the result
       char* location = nullptr;
       curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &location);
       if (!location) {

@@ -3,6 +3,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -187,6 +189,64 @@ TEST_F(HttpClientTest, RefusedAddressesAreNeverRequested) {
   const HttpResult result = HttpClient().get(QStringLiteral("file:///etc/passwd"));
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.body.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A server of its own certificate on the loopback address, made with openssl.
+class HttpsClientTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = std::make_unique<QTemporaryDir>();
+    QFile file(root_->filePath(QStringLiteral("hello.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("hello over tls");
+    file.close();
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                   "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", root_->filePath("key.pem"), "-out",
+                   root_->filePath("cert.pem")});
+    ASSERT_TRUE(openssl.waitForFinished(60000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    tls_ = std::make_unique<LoopbackServer>(root_->path(), root_->filePath("cert.pem"), root_->filePath("key.pem"));
+    plain_ = std::make_unique<LoopbackServer>(root_->path());
+  }
+  static void TearDownTestSuite() {
+    tls_.reset();
+    plain_.reset();
+    root_.reset();
+  }
+  void SetUp() override { ASSERT_TRUE(tls_ && tls_->running() && plain_->running()); }
+
+  static HttpOptions trusting() {
+    HttpOptions options;
+    options.caFile = root_->filePath(QStringLiteral("cert.pem"));
+    return options;
+  }
+
+  static inline std::unique_ptr<QTemporaryDir> root_;
+  static inline std::unique_ptr<LoopbackServer> tls_;
+  static inline std::unique_ptr<LoopbackServer> plain_;
+};
+
+TEST_F(HttpsClientTest, FetchesOverTlsAndNeverRedirectsDownToHttp) {
+  const HttpClient client(trusting());
+  const HttpResult hello = client.get(tls_->url(QStringLiteral("/file/hello.txt")));
+  EXPECT_TRUE(hello.ok) << hello.error.toStdString();
+  EXPECT_EQ(hello.body, QByteArray("hello over tls"));
+
+  const QString down = tls_->url(QStringLiteral("/to?u=")) + plain_->url(QStringLiteral("/file/hello.txt"));
+  const HttpResult refused = client.get(down);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_TRUE(refused.body.isEmpty());
+  EXPECT_TRUE(refused.error.contains(QStringLiteral("redirect refused"))) << refused.error.toStdString();
+}
+
+TEST_F(HttpsClientTest, AnUntrustedCertificateFails) {
+  EXPECT_FALSE(HttpClient().get(tls_->url(QStringLiteral("/file/hello.txt"))).ok);
 }
 
 }  // namespace

@@ -4,10 +4,16 @@
 #error "SAVERKIT_TEST_SUPPORT_DIR must name tests/support"
 #endif
 
-LoopbackServer::LoopbackServer(const QString& root) {
+LoopbackServer::LoopbackServer(const QString& root) { start({root}); }
+
+LoopbackServer::LoopbackServer(const QString& root, const QString& certFile, const QString& keyFile) : tls_(true) {
+  start({root, QStringLiteral("--tls"), certFile, keyFile});
+}
+
+void LoopbackServer::start(const QStringList& arguments) {
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.start(QStringLiteral("python3"),
-                 {QStringLiteral(SAVERKIT_TEST_SUPPORT_DIR "/loopback_server.py"), root});
+                 QStringList{QStringLiteral(SAVERKIT_TEST_SUPPORT_DIR "/loopback_server.py")} + arguments);
   if (!process_.waitForStarted(10000)) return;
   while (process_.waitForReadyRead(10000)) {
     while (process_.canReadLine()) {
@@ -30,5 +36,5 @@ LoopbackServer::~LoopbackServer() {
 }
 
 QString LoopbackServer::url(const QString& path) const {
-  return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+  return QStringLiteral("%1://127.0.0.1:%2%3").arg(tls_ ? QStringLiteral("https") : QStringLiteral("http")).arg(port_).arg(path);
 }

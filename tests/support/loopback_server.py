@@ -3,9 +3,11 @@
 
 Prints "PORT <n>" once it listens and ends when its standard input closes.
 Serves the files of the folder given as the first argument under /file/NAME
-and a few hostile behaviours (see the routes below).
+and a few hostile behaviours (see the routes below). With "--tls CERT KEY"
+after the folder it speaks HTTPS.
 """
 import os
+import ssl
 import sys
 import threading
 import time
@@ -96,6 +98,10 @@ class Handler(BaseHTTPRequestHandler):
 def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    if len(sys.argv) >= 5 and sys.argv[2] == "--tls":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print("PORT %d" % server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     sys.stdin.read()  # the test closed the pipe: end
