@@ -17,19 +17,9 @@ TRssItem readItem(QXmlStreamReader& xml) {
   QString summary;
   QString content;
   QString date;
-  const int depth = 1;
-  int level = depth;
-  while (level > 0 && !xml.atEnd()) {
-    const QXmlStreamReader::TokenType token = xml.readNext();
-    if (token == QXmlStreamReader::EndElement) {
-      --level;
-      continue;
-    }
-    if (token != QXmlStreamReader::StartElement) continue;
-    if (level > 1) {  // nested elements of a field are read with the field
-      xml.skipCurrentElement();
-      continue;
-    }
+  // Each child is read whole (its nested markup with it), so the loop ends
+  // at the item's own end.
+  while (xml.readNextStartElement()) {
     const QStringView name = xml.name();
     if (name == u"link") {
       const QString href = xml.attributes().value(QStringLiteral("href")).toString();

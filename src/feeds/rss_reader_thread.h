@@ -40,7 +40,6 @@ class TRssReaderThread : public QThread {
   bool stopRequested() const { return stop_; }
   // The worker went through all feeds (or stopped) and released its client.
   bool Done() const { return done_; }
-  const QStringList& FeedUrls() const { return feedUrls_; }
 
  protected:
   void run() override;
