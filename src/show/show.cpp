@@ -185,8 +185,10 @@ void Show::next() {
 
 void Show::AddExternalItem(const std::function<void(package::SaverPackage&)>& append) {
   if (closed_ || !append) return;
+  const int before = static_cast<int>(package_.items.size());
   append(package_);
   if (sequencer_) sequencer_->setItemCount(static_cast<int>(package_.items.size()));
+  if (slideTimer_) slideTimer_->itemsAdded(before);
 }
 
 void Show::back() {

@@ -79,6 +79,57 @@ test_close_while_feed_stalls() {
   pass "$name (the reader ended $ended ms after the stop request)"
 }
 
+# make_update_package OUT FEED_PATH: the red picture every second and the update feed.
+make_update_package() {
+  cat >"$WORK/update.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 1, "DefaultExitESC": true,
+            "AllowUpdates": true},
+ "texts": {"0": "Updates", "18": "http://127.0.0.1:$(feed_port)$2"},
+ "items": [{"file": "red.png"}]}
+JSON
+  "$SAVERKIT" pack "$WORK/update.json" --runtime "$SAVER" -o "$1" >"$WORK/pack.out" 2>&1 ||
+    { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+}
+
+# run_updates NAME: runs the update package until the green picture shows, then Esc.
+run_updates() {
+  start "$1" "$WORK/updates.scr" /s
+  local pid=$LAST_PID
+  wait_for 10 find_window "Updates" || { echo "no window named Updates"; kill "$pid"; return 1; }
+  local window=$FOUND_WINDOW
+  wait_for 10 pixel_is 320 240 '#00ff00' || { echo "the downloaded picture is not shown"; kill "$pid"; return 1; }
+  xdotool windowfocus --sync "$window" key Escape
+  wait_exit "$pid" 10 || { echo "still running after Esc"; return 1; }
+}
+
+test_update_feed() {
+  local name="the update feed's picture joins the running show and the next run shows it without the feed"
+  "$HELPER" picture "$FEED_ROOT/green.png" 200 100 '#00ff00' || { fail "$name" "no picture"; return; }
+  local url
+  url="http://127.0.0.1:$(feed_port)/file/green.png"
+  cat >"$FEED_ROOT/update.xml" <<XML
+<?xml version="1.0"?>
+<items><item><command>add</command><url>$url</url><caption>new</caption><imagesize>fit</imagesize></item>
+<item><command>add</command><url>file:///etc/passwd</url></item></items>
+XML
+  local stored="$HOME/.local/share/Vantorix/Updates/green.png"
+  : >"$SAVER_DEBUG_LOG"
+  make_update_package "$WORK/updates.scr" /file/update.xml
+  local why
+  why=$(run_updates updates1) || { fail "$name" "$why"; return; }
+  trace_has "Update add $url applied: $stored" || { fail "$name" "no trace of the download: $(grep '^Update' "$SAVER_DEBUG_LOG")"; return; }
+  trace_has "Update add file:///etc/passwd refused: only http and https addresses are fetched" ||
+    { fail "$name" "no trace of the refusal: $(grep '^Update' "$SAVER_DEBUG_LOG")"; return; }
+  [ -f "$stored" ] || { fail "$name" "the picture was not stored"; return; }
+
+  : >"$SAVER_DEBUG_LOG"
+  make_update_package "$WORK/updates.scr" /file/missing.xml
+  why=$(run_updates updates2) || { fail "$name" "next run: $why"; return; }
+  trace_has_prefix "Update add" && { fail "$name" "downloaded again: $(grep '^Update' "$SAVER_DEBUG_LOG")"; return; }
+  pass "$name"
+}
+
 test_news_band
 test_close_while_feed_stalls
+test_update_feed
 exec 5>&-

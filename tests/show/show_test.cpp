@@ -365,6 +365,30 @@ TEST_F(ShowTest, AnAddedExternalItemJoinsTheCourse) {
   EXPECT_EQ(shown, std::vector<QRgb>({kColours[1], kColours[2], 0xFFFFFF00, kColours[0]}));
 }
 
+TEST_F(ShowTest, AnItemAddedToAOneItemShowStartsItsTimer) {
+  settings_.Effect.clear();
+  package_.items.resize(1);
+  package_.extraItems.resize(1);
+  package_.header.ItemCount = 1;
+  const QString path = fixture_.path(QStringLiteral("added.png"));
+  ASSERT_TRUE(support::solidPicture(QSize(16, 12), 0xFFFFFF00).save(path, "PNG"));
+  Show& show = makeShow();
+  EXPECT_FALSE(view_.timerEnabled);  // one still item stays
+  show.AddExternalItem([&path](package::SaverPackage& package) {
+    package::AddExternalItem(package, path, QStringLiteral(".png"), QString(), QStringLiteral("fit"), false, false,
+                             QString(), QString(), false, true, true, QString(), QString(), QString(), QString(),
+                             QString(), QString());
+  });
+  EXPECT_TRUE(view_.timerEnabled);
+  EXPECT_EQ(view_.timerIntervalMs, 5000);
+  std::vector<QRgb> shown;
+  for (int i = 0; i < 3; ++i) {
+    show.TimerTimer();
+    shown.push_back(shownColour(0));
+  }
+  EXPECT_EQ(shown, std::vector<QRgb>({kColours[0], 0xFFFFFF00, kColours[0]}));
+}
+
 TEST_F(ShowTest, AHardCutNeedsNoWorker) {
   settings_.Effect.clear();
   Show& show = makeShow();
