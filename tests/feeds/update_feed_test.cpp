@@ -274,6 +274,29 @@ TEST_F(UpdateFeedTest, HostileCommandsWriteNothingOutsideTheFolder) {
   EXPECT_EQ(refused, 10) << trace_.join('\n').toStdString();
 }
 
+TEST_F(UpdateFeedTest, ClosingDuringAStalledDownloadEndsAtOnceAndLeavesNoPartialFile) {
+  write(QStringLiteral("stalling.xml"), feedOf({{"add", server_->url(QStringLiteral("/stall?x=.jpg"))}}));
+  package_.texts[package::kUpdateFeedText] = media(QStringLiteral("stalling.xml")).toLatin1();
+  UpdateFeedComponent::Environment environment;
+  environment.openStore = [this] { return std::make_unique<ForwardingStore>(store_); };
+  environment.folder = folder_;
+  auto component = std::make_unique<UpdateFeedComponent>(package_, settings_, environment);
+  component->startUp(show::StartUpMoment::StartUpdateFeed);
+  ASSERT_TRUE(component->workerStarted());
+  QElapsedTimer waited;
+  waited.start();
+  while (folderFiles().isEmpty() && waited.elapsed() < 10000) QThread::msleep(20);  // the partial file
+  ASSERT_FALSE(folderFiles().isEmpty());
+  QThread::msleep(200);
+  QElapsedTimer timer;
+  timer.start();
+  component->closeStep(show::CloseMoment::StopWorkers);
+  component.reset();
+  EXPECT_LT(timer.elapsed(), 1000);
+  EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(' ').toStdString();
+  EXPECT_FALSE(store_.keyExists(kUpdates));
+}
+
 TEST_F(UpdateFeedTest, NothingStartsWhenUpdatesAreNotAllowedOrTurnedOff) {
   package_.texts[package::kUpdateFeedText] = media("x.xml").toLatin1();
   UpdateFeedComponent::Environment environment;
