@@ -7,5 +7,5 @@ SAVERKIT_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
   zlib1g-dev libturbojpeg0-dev libcurl4-openssl-dev libmpv-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils fonts-dejavu-core time
+  xvfb xdotool x11-utils fonts-dejavu-core time python3 openssl
 )

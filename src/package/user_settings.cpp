@@ -235,18 +235,24 @@ int readDownloadedItems(const SettingsStore& store, const QString& saverName,
   const QString key = saverKeyPath(saverName) + QStringLiteral("\\Updates");
   if (!store.keyExists(key)) return 0;
   int added = 0;
-  auto stop = [&](const QString& reason) {
-    if (stopReason) *stopReason = reason;
-    return added;
+  // A broken entry is skipped; the entries after it are still read.
+  auto skip = [&](const QString& reason) {
+    if (stopReason && stopReason->isEmpty()) *stopReason = reason;
   };
   for (int entry = 0; entry < std::numeric_limits<int>::max(); ++entry) {
     EntryReader r(store, key, entry);
     if (!r.exists("url") || !r.exists("active")) return added;
     const bool active = r.boolean("active");
-    if (r.failed()) return stop(r.error());
+    if (r.failed()) {
+      skip(r.error());
+      continue;
+    }
     if (!active) continue;
     const QString path = r.text("fullfname");
-    if (r.failed()) return stop(r.error());
+    if (r.failed()) {
+      skip(r.error());
+      continue;
+    }
     if (!fileExists(path)) continue;
 
     const QString caption = r.text("caption");
@@ -264,7 +270,10 @@ int readDownloadedItems(const SettingsStore& store, const QString& saverName,
     const bool bold = r.boolean("fontbold");
     const QString imageSize = r.text("imagesize");
     const QString imagePos = r.text("imagepos");
-    if (r.failed()) return stop(r.error());
+    if (r.failed()) {
+      skip(r.error());
+      continue;
+    }
 
     AddExternalItem(package, path, externalFileExtension(path), imagePos, imageSize, bold, italic, fontSize, fontName,
                     shadow, antialiased, transparent, labelBg, labelY, labelX, fontColor, labelPosition, caption);

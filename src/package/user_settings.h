@@ -82,9 +82,9 @@ StretchChoice stretchChoice(int32_t code);
 
 // "\Updates": entries N = 0, 1, ... up to the first without "url"+N or
 // "active"+N. Active entries whose "fullfname"+N exists become items through
-// AddExternalItem. A missing or mistyped value inside an entry ends the
-// reading; items added before stay. Returns the number of items added;
-// `stopReason` gets why the reading ended early, if it did.
+// AddExternalItem. An entry with a missing or mistyped value is skipped and
+// the entries after it are still read. Returns the number of items added;
+// `stopReason` gets why the first broken entry was skipped, if one was.
 int readDownloadedItems(const SettingsStore& store, const QString& saverName,
                         const std::function<bool(const QString&)>& fileExists, SaverPackage& package,
                         QString* stopReason = nullptr);

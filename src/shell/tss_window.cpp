@@ -83,6 +83,18 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
     banner.openUrl = [](const QString& link) { return platform::OpenUrl(link); };
     exitBanner_ = std::make_unique<media::ExitBanner>(data_.package, std::move(banner));
     show_.addComponent(*exitBanner_);
+    news_ = std::make_unique<feeds::NewsReaderComponent>(data_.package, data_.settings, trace);
+    show_.addComponent(*news_);
+    feeds::UpdateFeedComponent::Environment updates;
+    updates.openStore = [] { return package::openUserSettingsStore(); };
+    updates.addItem = [this](const QString& path, const QString& extension, const feeds::TUpdateCommand& command) {
+      show_.AddExternalItem([&](package::SaverPackage& package) {
+        feeds::UpdateFeedComponent::appendItem(package, path, extension, command);
+      });
+    };
+    updates.trace = trace;
+    updates_ = std::make_unique<feeds::UpdateFeedComponent>(data_.package, data_.settings, std::move(updates));
+    show_.addComponent(*updates_);
   }
 }
 

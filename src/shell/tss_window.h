@@ -5,6 +5,8 @@
 #include "exit_decision.h"
 #include "form_close_steps.h"
 #include "native_window_watch.h"
+#include "news_reader_component.h"
+#include "update_feed_component.h"
 #include "overlay_component.h"
 #include "random.h"
 #include "read_data.h"
@@ -142,6 +144,8 @@ class TSSWindow : public QWidget, private show::ShowView {
   ShowFinisher finisher_;
   FormCloseSteps closeSteps_;
   std::unique_ptr<media::ExitBanner> exitBanner_;  // outside the preview only
+  std::unique_ptr<feeds::NewsReaderComponent> news_;  // the news band, outside the preview only
+  std::unique_ptr<feeds::UpdateFeedComponent> updates_;  // the media update feed, outside the preview only
   configbox::ConfigBox* configBox_ = nullptr;  // the configuration box, in that mode only
 };
 

@@ -90,6 +90,11 @@ int32_t Show::prepareBackgrounds() {
   composition.slideZoomTilt = header.SlideZoomTilt;
   loader_ = std::make_unique<slideshow::SlideLoader>(package_, surfaces_, *backgrounds_, composition, random_, clock_,
                                                      log_);
+  loader_->overlays().setNewsBandPreparer(
+      [this](slideshow::TBitmapOverlay& background, slideshow::TBitmapOverlay& text, QSize frameSize, int index) {
+        StaticLayers layers{background, text};
+        for (ShowComponent* component : components_) component->prepareStaticLayers(index, frameSize, layers);
+      });
   createPictureAnimation();
   return header.BackColor;
 }
@@ -176,6 +181,14 @@ void Show::StartSlideTimer() {
 
 void Show::next() {
   if (slideTimer_) slideTimer_->next();
+}
+
+void Show::AddExternalItem(const std::function<void(package::SaverPackage&)>& append) {
+  if (closed_ || !append) return;
+  const int before = static_cast<int>(package_.items.size());
+  append(package_);
+  if (sequencer_) sequencer_->setItemCount(static_cast<int>(package_.items.size()));
+  if (slideTimer_) slideTimer_->itemsAdded(before);
 }
 
 void Show::back() {

@@ -90,6 +90,10 @@ class Show : private slideshow::SlideTimerHost {
   slideshow::SlideTimer* slideTimer() { return slideTimer_.get(); }
   slideshow::PictureAnimation* animation() { return animation_.get(); }
   int lastItem() const override { return lastItem_; }
+  // A downloaded item joins the running show: `append` adds it to the
+  // package's item lists (AddExternalItem), and the sequencer counts the
+  // items again at its next choice.
+  void AddExternalItem(const std::function<void(package::SaverPackage&)>& append);
 
   // --- transitions -----------------------------------------------------------
   trans::TransitionFlags& flags() { return *flags_; }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "bitmap_overlay.h"
+
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <QRegion>
@@ -42,6 +45,14 @@ struct DrawPass {
   int64_t elapsedMs = 0;   // since the show started, on the show's clock
 };
 
+// The holders of the static layers a component may renew while a picture
+// item is composed; they are blended after the logo and the item's label on
+// every frame of that slide and keep their content until renewed.
+struct StaticLayers {
+  slideshow::TBitmapOverlay& newsBackground;
+  slideshow::TBitmapOverlay& newsText;
+};
+
 // A subsystem of the show (overlays, music, video, news band, update feed,
 // exit banner, wallpaper export). It registers with the show and is called
 // at the show's moments; adding one never means editing the window.
@@ -52,6 +63,9 @@ class ShowComponent {
   virtual void startUp(StartUpMoment) {}
   // The first item is on screen and the slide timer runs.
   virtual void started() {}
+  // Picture item `index` is being composed on a frame of `frameSize`
+  // (once per slide, before it is shown).
+  virtual void prepareStaticLayers(int /*index*/, QSize /*frameSize*/, StaticLayers& /*layers*/) {}
   // Item `index` was composed for `screen` and is being shown.
   virtual void itemShown(int /*index*/, int /*screen*/) {}
   // A transition (or the cut standing for one) ended on `screen`.

@@ -65,7 +65,8 @@ void OverlayLayers::buildLabel(const LabelText& label, QSize frameSize) {
 void OverlayLayers::drawStaticOverlays(QImage& frame) const {
   logo_.DrawTo(frame);
   label_.DrawTo(frame);
-  // The news band's background and text holders follow here, in that order.
+  newsBackground_.DrawTo(frame);
+  newsText_.DrawTo(frame);
 }
 
 void OverlayLayers::publishTextures(HardwareCanvas& canvas) const {
@@ -75,12 +76,15 @@ void OverlayLayers::publishTextures(HardwareCanvas& canvas) const {
   } else if (const int index = canvas.indexOfTexture(kLabelTexture); index >= 0) {
     canvas.removeTexture(index);
   }
+  if (!newsBackground_.isEmpty()) canvas.addOrReplaceTexture(kNewsBackgroundTexture, newsBackground_.Bitmap);
+  if (!newsText_.isEmpty()) canvas.addOrReplaceTexture(kNewsTextTexture, newsText_.Bitmap);
 }
 
 void OverlayLayers::attachTo(FrameComposer& composer, const package::SaverPackage& package) {
   composer.addOverlay([this, &package](QImage& screencopy, const ComposedFrame&, int itemIndex) {
     if (itemIndex < 0 || itemIndex >= int(package.items.size())) return;
     prepareItem(package.items[size_t(itemIndex)], screencopy.size());
+    if (newsBandPreparer_) newsBandPreparer_(newsBackground_, newsText_, screencopy.size(), itemIndex);
     drawStaticOverlays(screencopy);
   });
 }

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
+
 namespace slideshow {
 
 class FrameComposer;
@@ -14,7 +16,7 @@ class HardwareCanvas;
 
 // The static overlays of the shown item, prepared once per slide and blended
 // onto every frame drawn while it is shown: the logo, then the item's label
-// (the news band will follow them). Holders are premultiplied, so a redraw
+// and the news band's background and text. Holders are premultiplied, so a redraw
 // touches only their own rectangles.
 class OverlayLayers {
  public:
@@ -37,12 +39,20 @@ class OverlayLayers {
   // label's rectangle grown by 5 pixels (the part inside the frame).
   void buildLabel(const LabelText& label, QSize frameSize);
 
-  // Logo, then label, each blended at its place. Cheap enough for every
+  // Renews the news band's holders for each composed picture item; they keep
+  // their content when it leaves them alone (the band stays until the next
+  // headline).
+  using NewsBandPreparer = std::function<void(TBitmapOverlay& background, TBitmapOverlay& text, QSize frameSize,
+                                              int itemIndex)>;
+  void setNewsBandPreparer(NewsBandPreparer preparer) { newsBandPreparer_ = std::move(preparer); }
+
+  // Logo, label, news band background, news band text, each blended at its place. Cheap enough for every
   // animation tick: each holder blends only its own rectangle.
   void drawStaticOverlays(QImage& frame) const;
 
   // On a screen drawn by a hardware canvas: "logooverlay" once, and
-  // "labeloverlay" replaced with each label or removed without one.
+  // "labeloverlay" replaced with each label or removed without one;
+  // "rssoverlaybg" and "rssoverlaytext" replaced with each headline.
   void publishTextures(HardwareCanvas& canvas) const;
 
   // Makes `composer` prepare and draw these layers on every frame it
@@ -51,14 +61,21 @@ class OverlayLayers {
 
   const TBitmapOverlay& logo() const { return logo_; }
   const TBitmapOverlay& label() const { return label_; }
+  const TBitmapOverlay& newsBackground() const { return newsBackground_; }
+  const TBitmapOverlay& newsText() const { return newsText_; }
 
   static inline const QString kLogoTexture = QStringLiteral("logooverlay");
   static inline const QString kLabelTexture = QStringLiteral("labeloverlay");
+  static inline const QString kNewsBackgroundTexture = QStringLiteral("rssoverlaybg");
+  static inline const QString kNewsTextTexture = QStringLiteral("rssoverlaytext");
 
  private:
   LogoPlacement logoPlacement_;
   TBitmapOverlay logo_;
   TBitmapOverlay label_;
+  TBitmapOverlay newsBackground_;
+  TBitmapOverlay newsText_;
+  NewsBandPreparer newsBandPreparer_;
 };
 
 }  // namespace slideshow

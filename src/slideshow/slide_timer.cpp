@@ -79,6 +79,16 @@ void SlideTimer::RestartTimer() {
   host_.startPictureAnimation();
 }
 
+void SlideTimer::itemsAdded(int previousCount) {
+  if (previousCount != 1 || sequencer_.itemCount() < 2 || !started_ || enabled_) return;
+  if (singleFlashItem() || host_.transitionRunning() || host_.videoPlaying() ||
+      (settings_.isPresentation && !IsPlaying_)) {
+    return;  // what ends those starts the timer as usual
+  }
+  intervalMs_ = intervalForLastItem();
+  StartSlideTimer();
+}
+
 void SlideTimer::StartSlideTimer() {
   SlideTimerStart_ = clock_.nowMs();
   started_ = true;

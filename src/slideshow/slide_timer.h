@@ -87,6 +87,10 @@ class SlideTimer {
   // transition ends at once.
   void play();
   void pause();
+  // Items joined the show (a media update) and the sequencer counts them:
+  // a show that held its one still item starts its timer, so the new items
+  // get their turn.
+  void itemsAdded(int previousCount);
   // An animation tick: fires a slide timer that is late (where the watchdog applies).
   void animationTick();
 

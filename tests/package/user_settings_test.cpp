@@ -465,7 +465,7 @@ TEST_F(DownloadedItems, AnInactiveEntryNeedsNoOtherValues) {
   EXPECT_EQ(externalFiles(), QStringList{file(1)});
 }
 
-TEST_F(DownloadedItems, AReadingErrorEndsTheReadingKeepingEarlierItems) {
+TEST_F(DownloadedItems, ABrokenEntryIsSkippedAndTheReadingGoesOn) {
   struct Case {
     const char* name;  // the value of entry 1 that is damaged
     bool remove;       // removed, or stored with the wrong type
@@ -489,8 +489,8 @@ TEST_F(DownloadedItems, AReadingErrorEndsTheReadingKeepingEarlierItems) {
                                                                : SettingsValue::fromString(QStringLiteral("1")));
     }
     QString reason;
-    EXPECT_EQ(read(&reason), 1) << c.name << c.remove;
-    EXPECT_EQ(externalFiles(), QStringList{file(0)}) << c.name;
+    EXPECT_EQ(read(&reason), 2) << c.name << c.remove;
+    EXPECT_EQ(externalFiles(), QStringList({file(0), file(2)})) << c.name;
     EXPECT_TRUE(reason.contains(name)) << reason.toStdString();
   }
 }

@@ -1,5 +1,7 @@
 #include "show.h"
 
+#include "external_item.h"
+
 #include "../package/package_fixture.h"
 #include "manual_clock.h"
 #include "package_reader.h"
@@ -101,6 +103,19 @@ class SquareComponent : public ShowComponent {
   std::optional<int64_t> nextChangeMs(int, int64_t nowMs) const override { return nowMs + 1000; }
   QRegion drawnRegion(int) const override { return QRegion(kSquare); }
   std::vector<DrawPass> passes;
+};
+
+// Puts a band on the first picture only, as the news band does with its
+// first headline.
+class BandComponent : public ShowComponent {
+ public:
+  void prepareStaticLayers(int index, QSize frameSize, StaticLayers& layers) override {
+    calls.push_back(index);
+    sizes.push_back(frameSize);
+    if (index == 0) layers.newsBackground.assign(support::solidPicture(QSize(6, 6), 0xFFFF00FF), 10, 10);
+  }
+  std::vector<int> calls;
+  std::vector<QSize> sizes;
 };
 
 class ShowTest : public ::testing::Test {
@@ -312,6 +327,66 @@ TEST_F(ShowTest, OverlaysAreShownButNeverKeptInTheLastFrame) {
   EXPECT_EQ(view_.regions.back(), QRegion(QRect(20, 20, 10, 10)) + QRegion(SquareComponent::kSquare));
   launcher_.finish();
   EXPECT_EQ(show.frameForScreen(0).pixel(2, 2), kColours[1]);  // the last frame is clean
+}
+
+TEST_F(ShowTest, StaticLayersArePartOfTheSlideAndStayUntilRenewed) {
+  settings_.Effect.clear();
+  BandComponent band;
+  show_.emplace(package_, settings_, Show::Environment{view_, clock_, random_, launcher_, {}});
+  show_->addComponent(band);
+  show_->createFirstScreen(kScreen, support::solidPicture(kScreen, 0xFF808080));
+  show_->prepareBackgrounds();
+  show_->start({});
+  ASSERT_EQ(band.calls, std::vector<int>({0}));
+  EXPECT_EQ(band.sizes.front(), kScreen);
+  EXPECT_EQ(show_->frameForScreen(0).pixel(12, 12), 0xFFFF00FFu);
+  show_->TimerTimer();  // item 1: the component leaves the band as it was
+  EXPECT_EQ(band.calls, std::vector<int>({0, 1}));
+  EXPECT_EQ(shownColour(0), kColours[1]);
+  EXPECT_EQ(show_->frameForScreen(0).pixel(12, 12), 0xFFFF00FFu);
+}
+
+TEST_F(ShowTest, AnAddedExternalItemJoinsTheCourse) {
+  settings_.Effect.clear();
+  const QString path = fixture_.path(QStringLiteral("added.png"));
+  ASSERT_TRUE(support::solidPicture(QSize(16, 12), 0xFFFFFF00).save(path, "PNG"));
+  Show& show = makeShow();
+  show.AddExternalItem([&path](package::SaverPackage& package) {
+    package::AddExternalItem(package, path, QStringLiteral(".png"), QString(), QStringLiteral("fit"), false, false,
+                             QString(), QString(), false, true, true, QString(), QString(), QString(), QString(),
+                             QString(), QString());
+  });
+  ASSERT_EQ(package_.items.size(), 4u);
+  std::vector<QRgb> shown;
+  for (int i = 0; i < 4; ++i) {
+    show.TimerTimer();
+    shown.push_back(shownColour(0));
+  }
+  EXPECT_EQ(shown, std::vector<QRgb>({kColours[1], kColours[2], 0xFFFFFF00, kColours[0]}));
+}
+
+TEST_F(ShowTest, AnItemAddedToAOneItemShowStartsItsTimer) {
+  settings_.Effect.clear();
+  package_.items.resize(1);
+  package_.extraItems.resize(1);
+  package_.header.ItemCount = 1;
+  const QString path = fixture_.path(QStringLiteral("added.png"));
+  ASSERT_TRUE(support::solidPicture(QSize(16, 12), 0xFFFFFF00).save(path, "PNG"));
+  Show& show = makeShow();
+  EXPECT_FALSE(view_.timerEnabled);  // one still item stays
+  show.AddExternalItem([&path](package::SaverPackage& package) {
+    package::AddExternalItem(package, path, QStringLiteral(".png"), QString(), QStringLiteral("fit"), false, false,
+                             QString(), QString(), false, true, true, QString(), QString(), QString(), QString(),
+                             QString(), QString());
+  });
+  EXPECT_TRUE(view_.timerEnabled);
+  EXPECT_EQ(view_.timerIntervalMs, 5000);
+  std::vector<QRgb> shown;
+  for (int i = 0; i < 3; ++i) {
+    show.TimerTimer();
+    shown.push_back(shownColour(0));
+  }
+  EXPECT_EQ(shown, std::vector<QRgb>({kColours[0], 0xFFFFFF00, kColours[0]}));
 }
 
 TEST_F(ShowTest, AHardCutNeedsNoWorker) {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "media_update_thread.h"
+#include "saver_package.h"
+#include "settings_store.h"
+#include "show_component.h"
+#include "update_store.h"
+#include "user_settings.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace feeds {
+
+// The media update feed in the show: at its start-up moment, when the
+// package allows updates and the user has not turned them off, reads the
+// remembered media and starts the worker; the worker's downloads and
+// withdrawals are applied here, on the user-interface thread.
+class UpdateFeedComponent : public show::ShowComponent {
+ public:
+  struct Environment {
+    std::function<std::unique_ptr<package::SettingsStore>()> openStore;
+    QString folder;  // empty: the user's media folder of the saver
+    UpdateStore::AddItem addItem;
+    std::function<void(const QString& line)> trace;
+    net::HttpOptions feedHttp = TMediaUpdateThread::feedHttpOptions();
+    net::HttpOptions mediaHttp = TMediaUpdateThread::mediaHttpOptions();
+  };
+
+  UpdateFeedComponent(const package::SaverPackage& package, const package::UserSettings& settings,
+                      Environment environment);
+  ~UpdateFeedComponent() override;
+
+  void startUp(show::StartUpMoment moment) override;
+  void closeStep(show::CloseMoment moment) override;
+
+  // Appends the downloaded file as an item with the command's caption and
+  // size settings (AddExternalItem).
+  static void appendItem(package::SaverPackage& package, const QString& fullPath, const QString& extension,
+                         const TUpdateCommand& command);
+
+  bool workerStarted() const { return worker_ != nullptr; }
+  const TMediaUpdateThread* worker() const { return worker_.get(); }
+  const UpdateStore* store() const { return updates_.get(); }
+
+ private:
+  bool stopped() const { return !worker_ || worker_->stopRequested(); }
+
+  const package::SaverPackage& package_;
+  const package::UserSettings& settings_;
+  Environment environment_;
+  std::unique_ptr<package::SettingsStore> settingsStore_;
+  std::unique_ptr<UpdateStore> updates_;
+  QObject receiver_;  // the worker's callbacks run on its thread
+  std::unique_ptr<TMediaUpdateThread> worker_;
+};
+
+}  // namespace feeds

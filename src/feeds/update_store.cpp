@@ -1,0 +1,193 @@
+#include "update_store.h"
+
+#include "update_feed_parser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace feeds {
+
+namespace {
+
+bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+constexpr int kMaxNameTries = 1000;
+
+}  // namespace
+
+int KnownMedia::indexOf(const QString& url) const {
+  for (int i = 0; i < urls.size(); ++i) {
+    if (urls[i].compare(url, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+UpdateStore::UpdateStore(package::SettingsStore& store, QString saverName, QString folder, AddItem addItem,
+                         Trace trace)
+    : store_(store),
+      saverName_(std::move(saverName)),
+      folder_(std::move(folder)),
+      addItem_(std::move(addItem)),
+      trace_(std::move(trace)) {}
+
+QString UpdateStore::userMediaFolder(const QString& saverName) {
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (data.isEmpty()) return QString();
+  return QDir(data).filePath(QStringLiteral("Vantorix/") + safeName(saverName));
+}
+
+QString UpdateStore::safeName(const QString& name) {
+  static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
+  QString safe = name;
+  for (QChar& c : safe) {
+    if (unsafe.contains(c) || isControl(c)) c = QLatin1Char('_');
+  }
+  if (safe.isEmpty() || QRegularExpression(QStringLiteral("^\\.+$")).match(safe).hasMatch()) return QStringLiteral("_");
+  return safe.left(200);
+}
+
+std::optional<QString> UpdateStore::mediaFileName(const QString& url, QString* reason) {
+  auto refuse = [reason](const QString& why) -> std::optional<QString> {
+    if (reason) *reason = why;
+    return std::nullopt;
+  };
+  const QString name = UpdateFeedParser::fileNameOf(url);
+  if (name.isEmpty()) return refuse(QStringLiteral("no file name"));
+  if (name == QLatin1String(".") || name == QLatin1String("..")) return refuse(QStringLiteral("a folder name"));
+  for (const QChar c : name) {
+    if (isControl(c)) return refuse(QStringLiteral("control characters in the name"));
+  }
+  static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  if (device.match(name.trimmed()).hasMatch()) return refuse(QStringLiteral("a reserved device name"));
+  static const QRegularExpression picture(QStringLiteral("\\.(jpe?g|png|gif|bmp|webp)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  if (!picture.match(name).hasMatch()) return refuse(QStringLiteral("not a picture's name"));
+  return safeName(name);
+}
+
+bool UpdateStore::looksLikePicture(const QByteArray& head) {
+  return head.startsWith("\xFF\xD8\xFF") || head.startsWith("\x89PNG\r\n\x1A\n") || head.startsWith("GIF87a") ||
+         head.startsWith("GIF89a") || head.startsWith("BM") ||
+         (head.startsWith("RIFF") && head.size() >= 12 && head.mid(8, 4) == "WEBP");
+}
+
+QString UpdateStore::updatesKey() const { return package::saverKeyPath(saverName_) + QStringLiteral("\\Updates"); }
+
+KnownMedia UpdateStore::knownMedia() const {
+  KnownMedia known;
+  const QString key = updatesKey();
+  for (int n = 0;; ++n) {
+    const auto url = store_.value(key, QStringLiteral("url%1").arg(n));
+    const auto active = store_.value(key, QStringLiteral("active%1").arg(n));
+    if (!url || !active) break;
+    if (url->type != package::SettingsValue::Type::String) continue;  // a broken slot is skipped
+    if (known.indexOf(url->text) >= 0) continue;
+    known.urls << url->text;
+    known.active.push_back(active->type == package::SettingsValue::Type::Integer && active->integer != 0);
+  }
+  return known;
+}
+
+int UpdateStore::slotFor(const QString& url) const {
+  const QString key = updatesKey();
+  for (int n = 0;; ++n) {
+    const auto stored = store_.value(key, QStringLiteral("url%1").arg(n));
+    if (!stored || !store_.value(key, QStringLiteral("active%1").arg(n))) return n;
+    if (stored->text.compare(url, Qt::CaseInsensitive) == 0) return n;
+  }
+}
+
+QString UpdateStore::OnDownloaded(const TUpdateCommand& command, const QString& partialPath) {
+  auto refuse = [&](const QString& why) {
+    QFile::remove(partialPath);
+    trace(QStringLiteral("Update add %1 refused: %2").arg(command.Url, why));
+    return QString();
+  };
+  QString reason;
+  const std::optional<QString> name = mediaFileName(command.Url, &reason);
+  if (!name) return refuse(reason);
+  QFile partial(partialPath);
+  if (!partial.open(QIODevice::ReadOnly)) return refuse(QStringLiteral("the download is missing"));
+  const QByteArray head = partial.read(16);
+  partial.close();
+  if (head.isEmpty()) return refuse(QStringLiteral("empty download"));
+  if (!looksLikePicture(head)) return refuse(QStringLiteral("not a picture"));
+
+  const QDir dir(folder_);
+  QString fileName = *name;
+  QString fullPath = dir.filePath(fileName);
+  bool stored = false;
+  for (int k = -1; k < kMaxNameTries; ++k) {
+    fileName = k < 0 ? *name : QString::number(k) + *name;
+    fullPath = dir.filePath(fileName);
+    if (QFileInfo::exists(fullPath)) continue;
+    stored = QFile::rename(partialPath, fullPath);  // never replaces a file
+    if (stored) break;
+  }
+  if (!stored) return refuse(QStringLiteral("no free file name"));
+
+  if (addItem_) addItem_(fullPath, QFileInfo(fileName).suffix().prepend(QLatin1Char('.')), command);
+  writeSlot(slotFor(command.Url), command, fileName, fullPath);
+  trace(QStringLiteral("Update add %1 applied: %2").arg(command.Url, fullPath));
+  return fullPath;
+}
+
+void UpdateStore::writeSlot(int n, const TUpdateCommand& c, const QString& fileName, const QString& fullPath) {
+  const QString key = updatesKey();
+  const QString s = QString::number(n);
+  auto text = [&](const char* name, const QString& value) { store_.setString(key, QLatin1String(name) + s, value); };
+  auto flag = [&](const char* name, bool value) { store_.setInteger(key, QLatin1String(name) + s, value ? 1 : 0); };
+  flag("active", true);
+  text("url", c.Url);
+  text("caption", c.Caption);
+  text("labelposition", c.LabelPosition);
+  text("fontcolor", c.FontColor);
+  text("labelx", c.LabelX);
+  text("labely", c.LabelY);
+  text("labelbg", c.FontBg);
+  flag("labeltransparent", c.Transparent);
+  flag("labelantialiased", c.Antialiased);
+  flag("labelshadow", c.Shadow);
+  text("fontname", c.FontName);
+  text("fontsize", c.FontSize);
+  flag("fontitalic", c.Italic);
+  flag("fontbold", c.Bold);
+  text("imagesize", c.ImageSize);
+  text("imagepos", c.Position);
+  text("fname", fileName);
+  text("fullfname", fullPath);
+  store_.flush();
+}
+
+void UpdateStore::OnDelete(const TUpdateCommand& command) {
+  const QString key = updatesKey();
+  for (int n = 0;; ++n) {
+    const auto url = store_.value(key, QStringLiteral("url%1").arg(n));
+    if (!url || !store_.value(key, QStringLiteral("active%1").arg(n))) break;
+    if (url->text.compare(command.Url, Qt::CaseInsensitive) == 0) {
+      store_.setInteger(key, QStringLiteral("active%1").arg(n), 0);
+      store_.flush();
+      trace(QStringLiteral("Update delete %1 applied: slot %2 inactive").arg(command.Url).arg(n));
+      return;
+    }
+  }
+  trace(QStringLiteral("Update delete %1 refused: not remembered").arg(command.Url));
+}
+
+void UpdateStore::removePartialDownloads() const {
+  if (folder_.isEmpty()) return;
+  QDir dir(folder_);
+  for (const QString& name : dir.entryList({kPartialPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+    dir.remove(name);
+  }
+}
+
+void UpdateStore::trace(const QString& line) const {
+  if (trace_) trace_(line);
+}
+
+}  // namespace feeds
