@@ -185,6 +185,8 @@ void Show::next() {
 
 void Show::AddExternalItem(const std::function<void(package::SaverPackage&)>& append) {
   if (closed_ || !append) return;
+  // A worker composing the next slide reads the items: it ends first.
+  if (loader_) loader_->waitForPreparation();
   const int before = static_cast<int>(package_.items.size());
   append(package_);
   if (sequencer_) sequencer_->setItemCount(static_cast<int>(package_.items.size()));

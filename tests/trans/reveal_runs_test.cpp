@@ -146,7 +146,8 @@ TEST(RevealRuns, RevealedSpansPersistAndOnlyTheirBoundsAreShownAnew) {
   surface.PresentFrame();
   EXPECT_EQ(presenter.shown, (std::vector<EdgeRect>{{1, 2, 7, 5}}));
   surface.BeginFrame();
-  for (const QImage* image : {&surface.WorkFrame, &surface.accumulated(), &surface.Scratch}) {
+  const QImage& kept = surface.accumulated();
+  for (const QImage* image : std::initializer_list<const QImage*>{&surface.WorkFrame, &kept, &surface.Scratch}) {
     EXPECT_EQ(at(*image, 3, 2), at(surface.NewFrame, 3, 2));
     EXPECT_EQ(at(*image, 1, 4), at(surface.NewFrame, 1, 4));
   }
