@@ -25,6 +25,10 @@
 
 namespace media {
 class ExitBanner;
+class FlashItemComponent;
+class MpvVideoPlayer;
+class PanelDisplay;
+class VideoItemComponent;
 }
 
 namespace configbox {
@@ -88,6 +92,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   void useWindowColour(int32_t colorRef);
   void createAnimationTimer();
   void createPresentationControls();
+  void createMoviePlayers();
   bool ReadData(bool bannerOption);
   void terminate(int exitCode);
   // Input and the end.
@@ -139,6 +144,12 @@ class TSSWindow : public QWidget, private show::ShowView {
   ShowFinisher finisher_;
   FormCloseSteps closeSteps_;
   std::unique_ptr<media::ExitBanner> exitBanner_;  // outside the preview only
+  // Video and Flash items, in the slide show's modes only. The player
+  // outlives the component that drives it.
+  media::PanelDisplay* PanelDisplay = nullptr;
+  std::unique_ptr<media::MpvVideoPlayer> MPlay;
+  std::unique_ptr<media::VideoItemComponent> videoItems_;
+  std::unique_ptr<media::FlashItemComponent> flashItems_;
   configbox::ConfigBox* configBox_ = nullptr;  // the configuration box, in that mode only
 };
 
