@@ -12,7 +12,9 @@ VideoItemComponent::VideoItemComponent(Environment environment) : environment_(s
   VideoPlayer::Events events;
   events.sized = [this](QSize natural) { videoSized(natural); };
   events.frame = [this](const QImage& frame) {
-    if (VideoPlaying_ && environment_.panel) environment_.panel->setFrame(frame);
+    if (!VideoPlaying_) return;
+    ++pictures_;
+    if (environment_.panel) environment_.panel->setFrame(frame);
   };
   events.ended = [this](sound::PlayResult result) { MPlayNotify(result); };
   environment_.player.setEvents(std::move(events));
@@ -49,6 +51,8 @@ show::MovieTaking VideoItemComponent::takeMovieItem(const show::MovieItem& item)
     QFile::remove(fileName_);
   }
   placed_ = false;
+  pictures_ = 0;
+  playTime_.start();
   if (environment_.panel) environment_.panel->clearFrame();
   startPlaying();
   return {true, std::nullopt};
@@ -103,6 +107,10 @@ void VideoItemComponent::closeStep(show::CloseMoment moment) {
 
 void VideoItemComponent::closeVideo() {
   if (!VideoPlaying_ && fileName_.isEmpty()) return;
+  if (VideoPlaying_ && environment_.log && playTime_.isValid()) {
+    // How smoothly it ran: the pictures shown over the time the item was on screen.
+    environment_.log(QStringLiteral("Video: %1 pictures in %2 ms").arg(pictures_).arg(playTime_.elapsed()));
+  }
   VideoPlaying_ = false;
   environment_.player.close();
   environment_.player.setOutputSize({});

@@ -6,6 +6,7 @@
 #include "show_component.h"
 #include "video_player.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -60,6 +61,8 @@ class VideoItemComponent : public show::ShowComponent {
   QSize screen_;
   QString fileName_;  // the video's temporary file while it is in use
   QRect panelRect_;
+  int pictures_ = 0;       // shown since the video started, for the trace at its end
+  QElapsedTimer playTime_;
 };
 
 }  // namespace media

@@ -111,7 +111,8 @@ TEST_F(VideoItemTest, TheEndOfAVideoMovesTheShowOnAndDeletesItsFile) {
   EXPECT_FALSE(QFile::exists(tempFile("SSIMG.avi")));
   EXPECT_TRUE(panel_->isHidden());
   EXPECT_EQ(player_.closes, 1);
-  EXPECT_EQ(log_.last(), "Video: ended successful");
+  EXPECT_TRUE(log_.contains("Video: ended successful"));
+  EXPECT_TRUE(log_.last().startsWith("Video: 0 pictures in ")) << log_.last().toStdString();
 }
 
 TEST_F(VideoItemTest, EndResultsDecideWhatFollows) {
