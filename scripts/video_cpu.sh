@@ -35,7 +35,13 @@ done
 for program in ffmpeg mpv Xvfb; do
   command -v "$program" >/dev/null 2>&1 || die "$program is not installed (scripts/setup.sh installs it)"
 done
-find_runtime_programs "$build"
+if [[ -z $build ]]; then
+  build_preset release saver saverkit
+  build=$(preset_dir release)
+fi
+runtime=$(find_program_in "$build/src/shell" saver)
+saverkit=$(find_program_in "$build/tools/saverkit" saverkit)
+[[ -n $runtime && -n $saverkit ]] || die "no saver and saverkit programs under $build"
 
 open_work_dir video-cpu
 
@@ -73,7 +79,7 @@ measure() {
   # Esc ends the show properly, so the runtime traces the pictures it showed.
   [[ $name == saver* ]] && command -v xdotool >/dev/null 2>&1 && xdotool key Escape
   for _ in $(seq 1 50); do kill -0 "$saver_pid" 2>/dev/null || break; sleep 0.1; done
-  stop_process "$saver_pid" 5
+  stop_process "$saver_pid" 5 || true  # its exit code is not what is measured
   saver_pid=""
   awk -v t=$((after - before)) -v x=$((xafter - xbefore)) -v hz="$ticks_per_second" -v s="$seconds" \
       'BEGIN { printf "%.1f %.1f\n", 100 * t / (hz * s), 100 * x / (hz * s) }'
@@ -87,12 +93,20 @@ mpv_total=0
 for round in $(seq 1 "$rounds"); do
   read -r saver_cpu saver_x < <(measure "saver$round" "$work/video.scr" /s)
   pictures=$(sed -n 's/^Video: \([0-9]*\) pictures in \([0-9]*\) ms$/\1 \2/p' "$work/saver$round.log" | tail -n 1)
-  read -r mpv_cpu mpv_x < <(measure "mpv$round" mpv --no-config --really-quiet --ao=null --vo=x11 --hwdec=no \
-    --no-border --geometry="${width}x${height}+0+0" --no-osc --no-input-default-bindings "$work/clip.mp4")
-  awk -v r="$round" -v s="$saver_cpu" -v sx="$saver_x" -v m="$mpv_cpu" -v mx="$mpv_x" -v p="$pictures" 'BEGIN {
+  # mpv's status line tells how many pictures it showed (decoded minus dropped) in how long.
+  read -r mpv_cpu mpv_x < <(measure "mpv$round" mpv --no-config --ao=null --vo=x11 --hwdec=no \
+    --no-border --geometry="${width}x${height}+0+0" --no-osc --no-input-default-bindings \
+    --msg-level=all=no,statusline=status \
+    --term-status-msg='mpv ${estimated-frame-number} ${frame-drop-count} ${=time-pos}' "$work/clip.mp4")
+  mpv_pictures=$(tr '\r' '\n' <"$work/mpv$round.out" | sed -n 's/^.*mpv \([0-9]*\) \([0-9]*\) \([0-9.]*\).*$/\1 \2 \3/p' | tail -n 1)
+  awk -v r="$round" -v s="$saver_cpu" -v sx="$saver_x" -v m="$mpv_cpu" -v mx="$mpv_x" -v p="$pictures" \
+      -v q="$mpv_pictures" 'BEGIN {
     split(p, f, " ")
     rate = (f[2] > 0) ? sprintf("%.1f pictures/s", f[1] * 1000 / f[2]) : "pictures not traced"
-    printf "round %d: runtime %5.1f %% (%s), X server %5.1f %% | mpv %5.1f %%, X server %5.1f %%\n", r, s, rate, sx, m, mx
+    split(q, g, " ")
+    mrate = (g[3] > 0) ? sprintf("%.1f pictures/s", (g[1] - g[2]) / g[3]) : "pictures not reported"
+    printf "round %d: runtime %5.1f %% (%s), X server %5.1f %% | mpv %5.1f %% (%s), X server %5.1f %%\n",
+           r, s, rate, sx, m, mrate, mx
   }'
   saver_total=$(awk -v a="$saver_total" -v b="$saver_cpu" 'BEGIN { print a + b }')
   mpv_total=$(awk -v a="$mpv_total" -v b="$mpv_cpu" 'BEGIN { print a + b }')
