@@ -37,7 +37,6 @@ show::MovieTaking FlashItemComponent::takeMovieItem(const show::MovieItem& item)
     environment_.panel->clearFrame();
     environment_.panel->setGeometry(panelRect_);
     environment_.panel->show();
-    environment_.panel->raise();
   }
   FlashShown_ = true;
   if (environment_.log) {

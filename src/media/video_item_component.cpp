@@ -76,7 +76,6 @@ void VideoItemComponent::videoSized(QSize natural) {
   if (environment_.panel) {
     environment_.panel->setGeometry(panelRect_);
     environment_.panel->show();
-    environment_.panel->raise();
   }
 }
 

@@ -91,7 +91,7 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
 }
 
 // PanelDisplay lies over the saver window outside its layout, hidden until a
-// movie item places it.
+// movie item places it. Made before the presentation toolbar, it stays under it.
 void TSSWindow::createMoviePlayers() {
   PanelDisplay = new media::PanelDisplay(this);
   MPlay = std::make_unique<media::MpvVideoPlayer>();

@@ -1,20 +1,20 @@
 # shellcheck shell=bash
-# Video items end to end: real libmpv (null audio) into PanelDisplay under
+# Video and Flash items end to end: real libmpv (null audio) into PanelDisplay under
 # Xvfb. Sourced by run_e2e.sh after the other cases; the clip is made here
 # with ffmpeg, so nothing binary is kept in the tree.
 
 export SAVER_AUDIO_OUTPUT=null
 VIDEO_TEMP="$XDG_RUNTIME_DIR/saverkit/SSIMG.mp4"
 
-# A 160x120 clip of 2.5 s whose frame counter changes with every frame.
+# A 160x120 clip of 4 s whose frame counter changes with every frame.
 make_clip() {
-  ffmpeg -v error -f lavfi -i "testsrc=size=160x120:rate=25" -t 2.5 -c:v mpeg4 -q:v 5 -pix_fmt yuv420p -y "$1"
+  ffmpeg -v error -f lavfi -i "testsrc=size=160x120:rate=25" -t 4 -c:v mpeg4 -q:v 5 -pix_fmt yuv420p -y "$1"
 }
 
 # make_video_package OUT NAME ITEMS_JSON
 make_video_package() {
   cat >"$WORK/video.json" <<JSON
-{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 1, "DefaultExitESC": true},
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 5, "DefaultExitESC": true},
  "texts": {"0": "$2"},
  "items": $3}
 JSON
@@ -33,7 +33,9 @@ inside_panel() {
     [ $((x + w - 1)) -le "$PANEL_RIGHT" ] && [ $((y + h - 1)) -le "$PANEL_BOTTOM" ]
 }
 
-video_shown() { ! pixel_is 320 240 '#0000ff'; }
+# The saver has painted its blue background and the panel shows the video
+# (the screen may still hold what an earlier case left there).
+video_shown() { pixel_is 100 100 '#0000ff' && ! pixel_is 320 240 '#0000ff'; }
 
 # frames_move: two shots a moment apart differ, and only inside the panel; WHY when not.
 frames_move() {
@@ -43,6 +45,9 @@ frames_move() {
   "$HELPER" shot "$WORK/video_b.png" || { WHY="no shot"; return 1; }
   local changed
   changed=$("$HELPER" changed "$WORK/video_a.png" "$WORK/video_b.png")
+  # Shots that straddle the video's end see the next slide come in: not a verdict.
+  trace_has "Video: ended successful" && [ "$(trace_count "Video: playing SSIMG.mp4")" -le 1 ] &&
+    { WHY="the video ended between the shots (a slow machine)"; return 1; }
   [ "$changed" != none ] || { WHY="the picture stands still"; return 1; }
   inside_panel "$changed" || { WHY="changes at $changed, outside the panel"; return 1; }
 }
@@ -63,8 +68,7 @@ test_video_then_picture() {
   wait_for 10 find_window "Videos" || { fail "$name" "no window named Videos"; kill "$pid"; return; }
   local window=$FOUND_WINDOW
   wait_for 10 trace_has "Video: playing SSIMG.mp4" || { fail "$name" "no trace of the video"; kill "$pid"; return; }
-  wait_for 10 video_shown || { fail "$name" "no picture in the panel"; kill "$pid"; return; }
-  pixel_is 100 100 '#0000ff' || { fail "$name" "the background is not shown around the panel"; kill "$pid"; return; }
+  wait_for 10 video_shown || { fail "$name" "no picture in the panel over the background"; kill "$pid"; return; }
   frames_move || { fail "$name" "$WHY"; kill "$pid"; return; }
   wait_for 10 trace_has "Video: ended successful" || { fail "$name" "the video did not end"; kill "$pid"; return; }
   wait_for 5 pixel_is 320 240 '#ff0000' || { fail "$name" "the picture did not follow"; kill "$pid"; return; }
@@ -100,6 +104,35 @@ test_corrupt_video() {
   stop_show "$pid" "$window" "$name" || return
   pass "$name"
 }
+
+# No Flash player exists: a watched Flash item (Duration -1) is a movie that
+# never plays, so the next item follows within the watch's 100 ms although
+# the slide time is a minute; its 550x400 stage gets a 551x401 black panel.
+test_flash_item() {
+  local name="a watched Flash item without a player gives way to the next item at once"
+  : >"$SAVER_DEBUG_LOG"
+  start flash "$WORK/flash.scr" /s
+  local pid=$LAST_PID
+  wait_for 10 find_window "Flash" || { fail "$name" "no window named Flash"; kill "$pid"; return; }
+  local window=$FOUND_WINDOW
+  wait_for 10 trace_has "Item 0 shown as a Flash movie" || { fail "$name" "the movie was not shown"; kill "$pid"; return; }
+  trace_has "Flash: showing item 0, 550 x 400" || { fail "$name" "no stage size in the trace"; kill "$pid"; return; }
+  wait_for 5 pixel_is 320 240 '#ff0000' || { fail "$name" "the picture did not follow"; kill "$pid"; return; }
+  xdotool windowfocus --sync "$window" key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
+  pass "$name"
+}
+
+# An uncompressed SWF header: Nbits 15, Xmax 11000 and Ymax 8000 twips.
+printf 'FWS\x0a\x15\x00\x00\x00\x78\x00\x05\x5f\x00\x00\x0f\xa0\x00\x00\x18\x01\x00' >"$WORK/stage.swf"
+cat >"$WORK/flash.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 60, "DefaultExitESC": true},
+ "texts": {"0": "Flash"},
+ "items": [{"file": "stage.swf", "SizeMode": 2, "Duration": -1}, {"file": "red.png"}]}
+JSON
+"$SAVERKIT" pack "$WORK/flash.json" --runtime "$SAVER" -o "$WORK/flash.scr" >"$WORK/pack.out" 2>&1 ||
+  { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+test_flash_item
 
 if make_clip "$WORK/clip.mp4" 2>"$WORK/ffmpeg.out"; then
   head -c 65536 /dev/urandom >"$WORK/broken.mp4"
