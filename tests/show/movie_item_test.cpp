@@ -230,3 +230,30 @@ TEST_F(MovieItemTest, ASingleVideoFirstOnScreenLeavesTheTimerOff) {
 
 }  // namespace
 }  // namespace show
+
+namespace show {
+namespace {
+
+// One Flash item alone keeps the slide timer: each end of the watched movie
+// shows it again.
+TEST_F(MovieItemTest, ASingleFlashItemIsShownAgainOnTheTimer) {
+  build(".FLA", -1, 2, true);
+  flash_.durationFromNowOn = 86400;
+  Show& show = start();
+  ASSERT_EQ(flash_.offered.size(), 1u);
+  ASSERT_TRUE(view_.timerEnabled);
+  EXPECT_EQ(view_.timerIntervalMs, 86400 * 1000);
+  show.movieItemEnded();
+  ASSERT_TRUE(view_.timerEnabled);
+  EXPECT_LE(view_.timerIntervalMs, 1);
+  show.TimerTimer();
+  EXPECT_EQ(flash_.closes, 1);
+  ASSERT_EQ(flash_.offered.size(), 2u);
+  EXPECT_EQ(flash_.offered.back().duration, 86400) << "watched from now on";
+  EXPECT_TRUE(flash_.offered.back().onlyItem);
+  EXPECT_TRUE(show.flashItemShown());
+  EXPECT_TRUE(view_.timerEnabled);
+}
+
+}  // namespace
+}  // namespace show
