@@ -52,7 +52,7 @@ show::MovieTaking VideoItemComponent::takeMovieItem(const show::MovieItem& item)
   }
   placed_ = false;
   pictures_ = 0;
-  playTime_.start();
+  playStartMs_ = environment_.clock.nowMs();
   if (environment_.panel) environment_.panel->clearFrame();
   startPlaying();
   return {true, std::nullopt};
@@ -106,9 +106,11 @@ void VideoItemComponent::closeStep(show::CloseMoment moment) {
 
 void VideoItemComponent::closeVideo() {
   if (!VideoPlaying_ && fileName_.isEmpty()) return;
-  if (VideoPlaying_ && environment_.log && playTime_.isValid()) {
+  if (VideoPlaying_ && environment_.log) {
     // How smoothly it ran: the pictures shown over the time the item was on screen.
-    environment_.log(QStringLiteral("Video: %1 pictures in %2 ms").arg(pictures_).arg(playTime_.elapsed()));
+    environment_.log(QStringLiteral("Video: %1 pictures in %2 ms")
+                         .arg(pictures_)
+                         .arg(environment_.clock.nowMs() - playStartMs_));
   }
   VideoPlaying_ = false;
   environment_.player.close();

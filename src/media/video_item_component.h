@@ -1,12 +1,12 @@
 #pragma once
 
+#include "clock.h"
 #include "panel_display.h"
 #include "random.h"
 #include "saver_package.h"
 #include "show_component.h"
 #include "video_player.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -26,6 +26,7 @@ class VideoItemComponent : public show::ShowComponent {
     VideoPlayer& player;              // MPlay
     PanelDisplay* panel = nullptr;    // none in tests that only follow the logic
     platform::Random& random;
+    const platform::Clock& clock;
     QString tempDir;                  // private, ending with a separator
     std::function<void()> itemEnded;  // Show::movieItemEnded
     std::function<void(const QString&)> log;
@@ -62,7 +63,7 @@ class VideoItemComponent : public show::ShowComponent {
   QString fileName_;  // the video's temporary file while it is in use
   QRect panelRect_;
   int pictures_ = 0;       // shown since the video started, for the trace at its end
-  QElapsedTimer playTime_;
+  int64_t playStartMs_ = 0;
 };
 
 }  // namespace media

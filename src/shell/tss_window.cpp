@@ -98,7 +98,7 @@ void TSSWindow::createMoviePlayers() {
   if (!MPlay->valid()) trace(QStringLiteral("Video: the media player could not be created"));
   const auto itemEnded = [this] { show_.movieItemEnded(); };
   videoItems_ = std::make_unique<media::VideoItemComponent>(media::VideoItemComponent::Environment{
-      data_.package, *MPlay, PanelDisplay, random_, platform::GetSaverTempDir(), itemEnded, trace});
+      data_.package, *MPlay, PanelDisplay, random_, clock_, platform::GetSaverTempDir(), itemEnded, trace});
   show_.addComponent(*videoItems_);
   media::FlashItemComponent::Environment flash{data_.package, PanelDisplay, random_, {}, itemEnded,
                                                [this] { FinishScreenSaver(true); }, trace, {}};

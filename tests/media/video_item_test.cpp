@@ -1,5 +1,6 @@
 #include "video_item_component.h"
 
+#include "manual_clock.h"
 #include "movie_package.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ class VideoItemTest : public ::testing::Test {
     ASSERT_TRUE(read);
     package_ = std::move(*read);
     package_.header.MuteVideos = muteVideos;
-    VideoItemComponent::Environment environment{package_, player_, panel_, random_, tempDir_.path() + QDir::separator(),
+    VideoItemComponent::Environment environment{package_, player_, panel_, random_, clock_, tempDir_.path() + QDir::separator(),
                                                 [this] { ++ended_; }, [this](const QString& line) { log_ << line; }};
     component_.emplace(std::move(environment));
   }
@@ -71,6 +72,7 @@ class VideoItemTest : public ::testing::Test {
   PanelDisplay* panel_ = nullptr;
   FakeVideoPlayer player_;
   platform::Random random_{1};
+  platform::ManualClock clock_{1000};
   int ended_ = 0;
   QStringList log_;
   std::optional<VideoItemComponent> component_;
@@ -105,6 +107,8 @@ TEST_F(VideoItemTest, TheEndOfAVideoMovesTheShowOnAndDeletesItsFile) {
   EXPECT_FALSE(player_.muted);
   player_.events.sized(QSize(640, 480));
   EXPECT_EQ(player_.output, kScreen) << "stretched";
+  for (int i = 0; i < 3; ++i) player_.events.frame(QImage(kScreen, QImage::Format_RGB32));
+  clock_.advanceMs(2500);
   player_.events.ended(sound::PlayResult::Successful);
   EXPECT_EQ(ended_, 1);
   EXPECT_FALSE(component_->VideoPlaying());
@@ -112,7 +116,7 @@ TEST_F(VideoItemTest, TheEndOfAVideoMovesTheShowOnAndDeletesItsFile) {
   EXPECT_TRUE(panel_->isHidden());
   EXPECT_EQ(player_.closes, 1);
   EXPECT_TRUE(log_.contains("Video: ended successful"));
-  EXPECT_TRUE(log_.last().startsWith("Video: 0 pictures in ")) << log_.last().toStdString();
+  EXPECT_EQ(log_.last(), "Video: 3 pictures in 2500 ms");
 }
 
 TEST_F(VideoItemTest, EndResultsDecideWhatFollows) {
