@@ -8,4 +8,7 @@ SAVERKIT_PACKAGES=(
   zlib1g-dev libturbojpeg0-dev libcurl4-openssl-dev libmpv-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils fonts-dejavu-core time python3 openssl
+  # ffmpeg makes the short videos of the video tests; mpv is the yardstick
+  # of the video benchmark.
+  ffmpeg mpv
 )

@@ -8,6 +8,10 @@
 #include "debug_log.h"
 #include "desktop_grab.h"
 #include "exit_banner.h"
+#include "flash_item_component.h"
+#include "mpv_video_player.h"
+#include "panel_display.h"
+#include "video_item_component.h"
 #include "hot_keys.h"
 #include "native_window.h"
 #include "os_version.h"
@@ -96,6 +100,24 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
     updates_ = std::make_unique<feeds::UpdateFeedComponent>(data_.package, data_.settings, std::move(updates));
     show_.addComponent(*updates_);
   }
+  if (choice_.showsSlideShow()) createMoviePlayers();
+}
+
+// PanelDisplay lies over the saver window outside its layout, hidden until a
+// movie item places it. Made before the presentation toolbar, it stays under it.
+void TSSWindow::createMoviePlayers() {
+  PanelDisplay = new media::PanelDisplay(this);
+  MPlay = std::make_unique<media::MpvVideoPlayer>();
+  if (!MPlay->valid()) trace(QStringLiteral("Video: the media player could not be created"));
+  const auto itemEnded = [this] { show_.movieItemEnded(); };
+  videoItems_ = std::make_unique<media::VideoItemComponent>(media::VideoItemComponent::Environment{
+      data_.package, *MPlay, PanelDisplay, random_, clock_, platform::GetSaverTempDir(), itemEnded, trace});
+  show_.addComponent(*videoItems_);
+  media::FlashItemComponent::Environment flash{data_.package, PanelDisplay, random_, {}, itemEnded,
+                                               [this] { FinishScreenSaver(true); }, trace, {}};
+  flash.mute = [this] { return data_.settings.Mute; };
+  flashItems_ = std::make_unique<media::FlashItemComponent>(std::move(flash));
+  show_.addComponent(*flashItems_);
 }
 
 TSSWindow::~TSSWindow() {

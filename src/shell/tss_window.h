@@ -27,6 +27,10 @@
 
 namespace media {
 class ExitBanner;
+class FlashItemComponent;
+class MpvVideoPlayer;
+class PanelDisplay;
+class VideoItemComponent;
 }
 
 namespace configbox {
@@ -91,6 +95,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   void createAnimationTimer();
   void startStallMeter();
   void createPresentationControls();
+  void createMoviePlayers();
   bool ReadData(bool bannerOption);
   void terminate(int exitCode);
   // Input and the end.
@@ -146,6 +151,12 @@ class TSSWindow : public QWidget, private show::ShowView {
   std::unique_ptr<media::ExitBanner> exitBanner_;  // outside the preview only
   std::unique_ptr<feeds::NewsReaderComponent> news_;  // the news band, outside the preview only
   std::unique_ptr<feeds::UpdateFeedComponent> updates_;  // the media update feed, outside the preview only
+  // Video and Flash items, in the slide show's modes only. The player
+  // outlives the component that drives it.
+  media::PanelDisplay* PanelDisplay = nullptr;
+  std::unique_ptr<media::MpvVideoPlayer> MPlay;
+  std::unique_ptr<media::VideoItemComponent> videoItems_;
+  std::unique_ptr<media::FlashItemComponent> flashItems_;
   configbox::ConfigBox* configBox_ = nullptr;  // the configuration box, in that mode only
 };
 

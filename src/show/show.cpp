@@ -232,11 +232,109 @@ bool Show::isFlashItem(int index) const {
 void Show::LoadImage(int index, bool desktopStart) {
   if (!loader_ || closed_) return;
   if (index >= 0) lastItem_ = index;
-  if (index >= 0) stopPictureAnimation();  // before the next item is composed
+  if (index >= 0) {
+    stopPictureAnimation();  // before the next item is composed
+    // A video still playing (Next pressed while it ran) leaves the screen,
+    // or the slide timer would stay off for good.
+    closeHeldMovie();
+  }
+  loading_ = true;
   const auto desktop = [this](int screen, QSize) { return desktopAtStart(screen); };
   const slideshow::SlideLoader::Result result = loader_->LoadImage(index, desktopStart, desktop);
+  if (result.skipped && !desktopStart && showMovieItem(index)) {
+    ShowNextDirectly = false;
+    loading_ = false;
+    return;
+  }
+  loading_ = false;
   prepareSlideAnimation(index, result);
   presentLoadedFrame(index, result);
+}
+
+// --- movie items -------------------------------------------------------------------
+
+// A video or Flash item: every screen shows its background (screen 0 with
+// the logo) and the first component that plays such items takes it.
+bool Show::showMovieItem(int index) {
+  if (index < 0 || index >= static_cast<int>(package_.items.size()) || surfaces_.screenCount() == 0) return false;
+  package::TSaverItem& record = package_.items[static_cast<size_t>(index)];
+  MovieItem item;
+  item.index = index;
+  item.kind = slideshow::movieKindOf(record.Ext);
+  if (item.kind == slideshow::MovieKind::None) return false;
+  item.sizeMode = record.SizeMode == -1 ? package_.header.DefaultStretch : record.SizeMode;
+  item.duration = record.Duration;
+  item.onlyItem = package_.items.size() == 1;
+  item.screen = surfaces_.screen(0).BufferMain.size();
+  if (item.screen.isEmpty()) item.screen = surfaces_.screen(0).geometry.size();
+  for (ShowComponent* component : components_) {
+    const MovieTaking taking = component->takeMovieItem(item);
+    if (!taking.taken) continue;
+    if (taking.durationFromNowOn) record.Duration = *taking.durationFromNowOn;
+    movieHolder_ = component;
+    movieKind_ = item.kind;
+    // The player's panel lies over the backgrounds.
+    showBackgrounds();
+    // A movie has been shown: desktop start is over for this run.
+    clearDesktopStart();
+    say(QStringLiteral("Item %1 shown as a %2 movie").arg(index).arg(item.kind == slideshow::MovieKind::Video ? "video" : "Flash"));
+    return true;
+  }
+  // No player: like a picture that cannot be decoded, the previous slide stays.
+  say(QStringLiteral("Item %1 not shown: no player for it").arg(index));
+  return false;
+}
+
+void Show::showBackgrounds() {
+  for (int i = 0; i < surfaces_.screenCount(); ++i) {
+    slideshow::DisplaySurfaces::Screen& screen = surfaces_.screen(i);
+    if (screen.backg.isNull()) continue;
+    QImage frame = screen.backg.convertToFormat(QImage::Format_RGB32);
+    if (frame.constBits() == screen.backg.constBits()) frame.detach();
+    if (i == 0 && loader_) {
+      // The logo, without the previous item's label.
+      loader_->overlays().prepareItem(package::TSaverItem{}, frame.size());
+      loader_->overlays().drawStaticOverlays(frame);
+    }
+    screen.BufferMain = frame;
+    screen.lastFrame = frame;
+    view_.repaintScreen(i, QRegion(), false);
+  }
+  surfaces_.setCurrentScreen(0);
+}
+
+void Show::closeHeldMovie() {
+  ShowComponent* holder = std::exchange(movieHolder_, nullptr);
+  movieKind_ = slideshow::MovieKind::None;
+  if (holder) holder->closeMovieItem();
+}
+
+bool Show::videoPlaying() const { return movieHolder_ && movieKind_ == slideshow::MovieKind::Video; }
+
+bool Show::flashItemShown() const { return movieHolder_ && movieKind_ == slideshow::MovieKind::Flash; }
+
+void Show::closeFlashItem() {
+  closeHeldMovie();
+  for (int i = 0; i < surfaces_.screenCount(); ++i) view_.repaintScreen(i, QRegion(), false);
+}
+
+void Show::movieItemEnded() {
+  if (closed_ || !slideTimer_) return;
+  if (loading_) {
+    // Reported while the item was being taken: the slide timer is settled
+    // after LoadImage, so the end is handled once that is done.
+    QMetaObject::invokeMethod(&receiver_, [this] { movieItemEnded(); }, Qt::QueuedConnection);
+    return;
+  }
+  if (!movieHolder_) return;
+  // The video's player has closed it; a Flash movie stays until the timer's
+  // tick closes it.
+  if (movieKind_ == slideshow::MovieKind::Video) {
+    movieHolder_ = nullptr;
+    movieKind_ = slideshow::MovieKind::None;
+  }
+  slideTimer_->startImmediately();
+  for (int i = 0; i < surfaces_.screenCount(); ++i) view_.repaintScreen(i, QRegion(), false);
 }
 
 // The slide LoadImage just composed: its picture rectangle, and for an

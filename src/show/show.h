@@ -114,6 +114,13 @@ class Show : private slideshow::SlideTimerHost {
   // at once; it stays until the next frame is drawn there.
   void writeNotice(const QString& text, QPoint topLeft);
 
+  // --- movie items -------------------------------------------------------------
+  // The component holding the movie item says it ended (a video played to
+  // its end, a watched Flash movie stopped): the next item comes at once.
+  void movieItemEnded();
+  bool videoPlaying() const override;
+  bool flashItemShown() const override;
+
   // --- the end ----------------------------------------------------------------
   // From here on a transition's end brings nothing more.
   void close();
@@ -139,6 +146,7 @@ class Show : private slideshow::SlideTimerHost {
   bool transitionAbort() const override { return flags_->TransitionAbort; }
   void setTransitionSkip() override { flags_->TransitionSkip = true; }
   bool isFlashItem(int index) const override;
+  void closeFlashItem() override;
   void debugLog(const QString& line) override;
   void startPictureAnimation() override;
   void nextItemChosen(int index) override;
@@ -152,6 +160,9 @@ class Show : private slideshow::SlideTimerHost {
   void prepareSlideAnimation(int index, const slideshow::SlideLoader::Result& result);
   void presentLoadedFrame(int index, const slideshow::SlideLoader::Result& result);
   void StartTransition(int screen);
+  bool showMovieItem(int index);
+  void showBackgrounds();
+  void closeHeldMovie();
   void presentTransitionFrame(int screen, const QImage& workFrame, const std::vector<trans::EdgeRect>& changed);
   void transitionEnded(int screen);
   void drawComponents(QImage& frame, const DrawPass& pass);
@@ -195,6 +206,10 @@ class Show : private slideshow::SlideTimerHost {
   QRegion tickRegion_;           // where the last animation tick's components drew, before and after
   int64_t transitionStartMs_ = 0;
   bool closed_ = false;
+
+  ShowComponent* movieHolder_ = nullptr;  // the component playing the movie item on screen
+  slideshow::MovieKind movieKind_ = slideshow::MovieKind::None;
+  bool loading_ = false;  // inside LoadImage
 };
 
 }  // namespace show

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bitmap_overlay.h"
+#include "movie_kind.h"
 
 #include <QImage>
 #include <QSize>
@@ -53,6 +54,24 @@ struct StaticLayers {
   slideshow::TBitmapOverlay& newsText;
 };
 
+// An item that is not a picture (a video or a Flash movie), offered to the
+// components when it comes up.
+struct MovieItem {
+  int index = -1;
+  slideshow::MovieKind kind = slideshow::MovieKind::None;
+  int sizeMode = 0;       // the effective size-and-position mode
+  int duration = -1;      // the item's Duration as it stands
+  bool onlyItem = false;  // the show has this one item
+  QSize screen;           // screen 0, where the movie's panel goes
+};
+
+// A component's answer to a movie item.
+struct MovieTaking {
+  bool taken = false;
+  // The item's Duration from now on (a watched Flash movie keeps one day).
+  std::optional<int> durationFromNowOn;
+};
+
 // A subsystem of the show (overlays, music, video, news band, update feed,
 // exit banner, wallpaper export). It registers with the show and is called
 // at the show's moments; adding one never means editing the window.
@@ -82,6 +101,14 @@ class ShowComponent {
   // Whether the component draws on `screen` at all (the pass over the
   // screens that are not being changed).
   virtual bool drawsOn(int /*screen*/) const { return false; }
+  // A movie item comes up, the screens showing their backgrounds: a
+  // component that plays it takes it. While a video plays the slide timer
+  // is off; a Flash movie keeps it. The component reports the movie's end
+  // with Show::movieItemEnded().
+  virtual MovieTaking takeMovieItem(const MovieItem& /*item*/) { return {}; }
+  // The movie this component took leaves the screen (the slide timer moves
+  // on, or the next item replaces it): stop it and hide its panel.
+  virtual void closeMovieItem() {}
   // The show is ending: players stop (the animated GIF has stopped).
   virtual void stopping() {}
   virtual void closeStep(CloseMoment) {}

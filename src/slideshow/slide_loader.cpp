@@ -1,6 +1,6 @@
 #include "slide_loader.h"
 
-#include <QSet>
+#include "movie_kind.h"
 
 namespace slideshow {
 
@@ -20,8 +20,7 @@ SlideLoader::SlideLoader(const package::SaverPackage& package, DisplaySurfaces& 
 }
 
 bool SlideLoader::isMovieItem(const QByteArray& ext) {
-  static const QSet<QByteArray> kMovies = {".SWF", ".FLA", ".ASF", ".WMV", ".AVI", ".MPEG", ".MPG"};
-  return kMovies.contains(ext.toUpper());
+  return movieKindOf(ext) != MovieKind::None;
 }
 
 void SlideLoader::mark(const char* text) {
@@ -77,7 +76,7 @@ SlideLoader::Result SlideLoader::LoadImage(int index, bool desktopStart, const D
     return result;
   }
   if (isMovieItem(package_.items[static_cast<size_t>(index)].Ext)) {
-    result.skipped = true;  // played by the movie players once they exist
+    result.skipped = true;  // played by its own player, in a panel over the background
     mark("Time taken to end LoadImage: ");
     return result;
   }

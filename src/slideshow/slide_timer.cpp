@@ -97,6 +97,11 @@ void SlideTimer::StartSlideTimer() {
 
 void SlideTimer::stopSlideTimer() { setTimer(false); }
 
+void SlideTimer::startImmediately() {
+  intervalMs_ = kImmediateIntervalMs;
+  StartSlideTimer();
+}
+
 void SlideTimer::Suspend() {
   if (IsSuspended_) return;
   IsSuspended_ = true;

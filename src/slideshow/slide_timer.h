@@ -73,6 +73,8 @@ class SlideTimer {
   void RestartTimer();
   void StartSlideTimer();
   void stopSlideTimer();
+  // A movie item ended by itself: the next item comes at once.
+  void startImmediately();
   // While the password is asked for, the slide timer holds; Resume brings
   // back the state it would have had.
   void Suspend();

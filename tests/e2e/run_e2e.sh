@@ -274,6 +274,8 @@ test_two_monitors false 2
 test_two_monitors true 1
 # shellcheck source=feed_cases.sh
 source "$HERE/feed_cases.sh"
+# shellcheck source=video_cases.sh
+source "$HERE/video_cases.sh"
 
 if [ "$FAILURES" -ne 0 ]; then
   echo "$FAILURES end-to-end test(s) failed; the programs' output:"
