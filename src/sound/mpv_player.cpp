@@ -1,0 +1,127 @@
+#include "mpv_player.h"
+
+#include "debug_log.h"
+#include "midi_renderer.h"
+#include "saver_temp_dir.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <mpv/client.h>
+
+#include <clocale>
+
+namespace sound {
+namespace {
+
+void setOption(mpv_handle* handle, const char* name, const QByteArray& value) {
+  mpv_set_option_string(handle, name, value.constData());
+}
+
+}  // namespace
+
+MpvPlayer::MpvPlayer() : wakeTarget_(std::make_unique<QObject>()) {}
+
+MpvPlayer::~MpvPlayer() {
+  if (handle_ != nullptr) {
+    mpv_set_wakeup_callback(handle_, nullptr, nullptr);
+    mpv_terminate_destroy(handle_);
+  }
+  removeRenderedFile();
+}
+
+// The handle is made on the first play: most shows never play a sound on
+// some of their players.
+bool MpvPlayer::ensureHandle() {
+  if (handle_ != nullptr) return true;
+  // libmpv refuses to start under a locale whose numbers are not written
+  // the C way; Qt set the user's locale at start-up.
+  std::setlocale(LC_NUMERIC, "C");
+  handle_ = mpv_create();
+  if (handle_ == nullptr) return false;
+  setOption(handle_, "config", "no");
+  setOption(handle_, "terminal", "no");
+  setOption(handle_, "load-scripts", "no");
+  setOption(handle_, "ytdl", "no");
+  setOption(handle_, "input-default-bindings", "no");
+  setOption(handle_, "vid", "no");
+  setOption(handle_, "vo", "null");
+  setOption(handle_, "audio-display", "no");
+  setOption(handle_, "idle", "yes");
+  setOption(handle_, "audio-fallback-to-null", "yes");
+  setOption(handle_, "cache", "no");
+  const QString output = audioOutputFromEnvironment();
+  if (!output.isEmpty()) setOption(handle_, "ao", output.toUtf8());
+  if (mpv_initialize(handle_) < 0) {
+    mpv_terminate_destroy(handle_);
+    handle_ = nullptr;
+    return false;
+  }
+  mpv_set_wakeup_callback(
+      handle_,
+      [](void* context) {
+        auto* self = static_cast<MpvPlayer*>(context);
+        QMetaObject::invokeMethod(self->wakeTarget_.get(), [self] { self->drainEvents(); }, Qt::QueuedConnection);
+      },
+      this);
+  return true;
+}
+
+bool MpvPlayer::play(const QString& file) {
+  close();
+  setFileName(file);
+  if (!QFileInfo(file).isFile() || !ensureHandle()) return false;
+  QString source = file;
+  if (MidiRenderer::isMidiFile(file)) {
+    const QString dir = platform::GetSaverTempDir();
+    if (dir.isEmpty()) return false;
+    renderedFile_ = MidiRenderer::renderToTemporaryWav(file, dir);
+    if (renderedFile_.isEmpty()) return false;
+    source = renderedFile_;
+  }
+  const QByteArray path = QFile::encodeName(source);
+  const char* command[] = {"loadfile", path.constData(), "replace", nullptr};
+  if (mpv_command(handle_, command) < 0) return false;
+  awaitingStart_ = true;
+  return true;
+}
+
+void MpvPlayer::close() {
+  awaitingStart_ = false;
+  currentEntry_ = -1;
+  if (handle_ != nullptr) {
+    const char* command[] = {"stop", nullptr};
+    mpv_command(handle_, command);
+  }
+  removeRenderedFile();
+  setFileName(QString());
+}
+
+void MpvPlayer::removeRenderedFile() {
+  if (renderedFile_.isEmpty()) return;
+  QFile::remove(renderedFile_);
+  renderedFile_.clear();
+}
+
+// Ends of files that were closed or replaced belong to no one: only the end
+// of the file started last is reported.
+void MpvPlayer::drainEvents() {
+  while (handle_ != nullptr) {
+    mpv_event* event = mpv_wait_event(handle_, 0);
+    if (event == nullptr || event->event_id == MPV_EVENT_NONE) return;
+    if (event->event_id == MPV_EVENT_START_FILE && awaitingStart_) {
+      const auto* start = static_cast<const mpv_event_start_file*>(event->data);
+      awaitingStart_ = false;
+      currentEntry_ = start != nullptr ? start->playlist_entry_id : -1;
+    } else if (event->event_id == MPV_EVENT_END_FILE && !awaitingStart_ && currentEntry_ >= 0) {
+      const auto* end = static_cast<const mpv_event_end_file*>(event->data);
+      if (end == nullptr || end->playlist_entry_id != currentEntry_) continue;
+      currentEntry_ = -1;
+      // The handler may start the next file, which reads later events itself.
+      deliverEnd(playResultFromMpvEndReason(end->reason));
+    }
+  }
+}
+
+}  // namespace sound
