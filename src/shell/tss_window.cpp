@@ -7,8 +7,11 @@
 #include "damaged_package.h"
 #include "debug_log.h"
 #include "desktop_grab.h"
+#include "custom_playlist.h"
 #include "exit_banner.h"
 #include "hot_keys.h"
+#include "mpv_player.h"
+#include "music_component.h"
 #include "native_window.h"
 #include "os_version.h"
 #include "password_check.h"
@@ -82,6 +85,22 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
     banner.openUrl = [](const QString& link) { return platform::OpenUrl(link); };
     exitBanner_ = std::make_unique<media::ExitBanner>(data_.package, std::move(banner));
     show_.addComponent(*exitBanner_);
+  }
+  // Sound plays in the full-screen saver and the presentation only.
+  if (choice_.isPresentation() || choice_.mode == RunMode::Saver) {
+    sound::MusicComponent::Environment environment;
+    environment.makePlayer = [] { return std::make_unique<sound::MpvPlayer>(); };
+    environment.tempDir = [] { return platform::GetSaverTempDir(); };
+    environment.loadCustomPlaylist = [this] {
+      std::unique_ptr<package::SettingsStore> store = package::openUserSettingsStore();
+      if (!store) return QStringList();
+      return sound::CustomPlaylist::LoadCustomPlayListNoWindow(*store, data_.package.text(package::kSaverNameText));
+    };
+    environment.fileExists = [](const QString& path) { return QFileInfo(path).isFile(); };
+    environment.random = &random_;
+    environment.trace = trace;
+    music_ = std::make_unique<sound::MusicComponent>(data_.package, data_.settings, std::move(environment));
+    show_.addComponent(*music_);
   }
 }
 

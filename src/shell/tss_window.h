@@ -31,6 +31,10 @@ namespace configbox {
 class ConfigBox;
 }
 
+namespace sound {
+class MusicComponent;
+}
+
 namespace shell {
 
 class AnimationTimer;
@@ -139,6 +143,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   ShowFinisher finisher_;
   FormCloseSteps closeSteps_;
   std::unique_ptr<media::ExitBanner> exitBanner_;  // outside the preview only
+  std::unique_ptr<sound::MusicComponent> music_;    // music and enter sounds, in the running show only
   configbox::ConfigBox* configBox_ = nullptr;  // the configuration box, in that mode only
 };
 

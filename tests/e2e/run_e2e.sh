@@ -272,6 +272,8 @@ test_links Escape "https://example.com/thanks"
 test_links F1 "https://example.com/help?from=f1"
 test_two_monitors false 2
 test_two_monitors true 1
+# shellcheck source=sound_cases.sh
+source "$HERE/sound_cases.sh"
 
 if [ "$FAILURES" -ne 0 ]; then
   echo "$FAILURES end-to-end test(s) failed; the programs' output:"
