@@ -82,8 +82,21 @@ bool MpvPlayer::play(const QString& file) {
   }
   const QByteArray path = QFile::encodeName(source);
   const char* command[] = {"loadfile", path.constData(), "replace", nullptr};
-  if (mpv_command(handle_, command) < 0) return false;
-  awaitingStart_ = true;
+  mpv_node result{};
+  if (mpv_command_ret(handle_, command, &result) < 0) return false;
+  // The entry libmpv made for this file: events of earlier files are told
+  // apart by it. Older libmpv does not say; the next start is taken then.
+  currentEntry_ = -1;
+  if (result.format == MPV_FORMAT_NODE_MAP && result.u.list != nullptr) {
+    for (int i = 0; i < result.u.list->num; ++i) {
+      const mpv_node& value = result.u.list->values[i];
+      if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 && value.format == MPV_FORMAT_INT64) {
+        currentEntry_ = value.u.int64;
+      }
+    }
+  }
+  mpv_free_node_contents(&result);
+  awaitingStart_ = currentEntry_ < 0;
   return true;
 }
 

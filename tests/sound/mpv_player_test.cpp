@@ -85,10 +85,19 @@ TEST_F(MpvPlayerTest, ClosingOrReplacingReportsOnlyTheFileStartedLast) {
   waitFor([] { return false; }, 300);
   EXPECT_TRUE(ends_.empty()) << "a closed file sends no notice";
 
+  // Replaced, or closed and replaced, before libmpv even started it.
+  const QString shorter = write("short.wav", soundtest::wavFile(100));
   ASSERT_TRUE(player_.play(longer));
-  ASSERT_TRUE(player_.play(write("short.wav", soundtest::wavFile(100))));
+  ASSERT_TRUE(player_.play(shorter));
   ASSERT_TRUE(waitFor([this] { return !ends_.empty(); }));
-  EXPECT_EQ(ends_, std::vector<PlayResult>{PlayResult::Successful});
+  ASSERT_TRUE(player_.play(longer));
+  player_.close();
+  ASSERT_TRUE(player_.play(shorter));
+  ASSERT_TRUE(waitFor([this] { return ends_.size() >= 2; }));
+  waitFor([] { return false; }, 300);
+  EXPECT_EQ(ends_, std::vector<PlayResult>(2, PlayResult::Successful));
+  ends_.clear();
+  ends_.push_back(PlayResult::Successful);
 
   player_.setNotify(false);
   ASSERT_TRUE(player_.play(write("short2.wav", soundtest::wavFile(100))));
