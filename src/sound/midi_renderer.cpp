@@ -25,7 +25,8 @@ void quietFluidSynth() {
 }
 
 // Renders `midi` into `wavPath`; true when at least one block of sound was written.
-bool render(const QByteArray& midi, const QString& soundFont, const QString& wavPath, int longestSeconds) {
+bool render(const QByteArray& midi, const QString& soundFont, const QString& wavPath, int longestSeconds,
+            const std::atomic<bool>* abort) {
   quietFluidSynth();
   fluid_settings_t* settings = new_fluid_settings();
   if (settings == nullptr) return false;
@@ -45,6 +46,10 @@ bool render(const QByteArray& midi, const QString& soundFont, const QString& wav
     if (fluid_file_renderer_t* renderer = new_fluid_file_renderer(synth)) {
       const long longestBlocks = long(longestSeconds) * kSampleRate / kPeriodSize;
       for (long block = 0; block < longestBlocks && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING; ++block) {
+        if (abort != nullptr && abort->load()) {
+          rendered = false;
+          break;
+        }
         if (fluid_file_renderer_process_block(renderer) != FLUID_OK) break;
         rendered = true;
       }
@@ -113,7 +118,8 @@ QString MidiRenderer::soundFont(const QStringList& candidates) {
   return QString();
 }
 
-QString MidiRenderer::renderToTemporaryWav(const QString& midiFile, const QString& dir, int longestSeconds) {
+QString MidiRenderer::renderToTemporaryWav(const QString& midiFile, const QString& dir, int longestSeconds,
+                                           const std::atomic<bool>* abort) {
   if (!isMidiFile(midiFile)) return QString();
   QFile in(midiFile);
   if (!in.open(QIODevice::ReadOnly)) return QString();
@@ -125,7 +131,7 @@ QString MidiRenderer::renderToTemporaryWav(const QString& midiFile, const QStrin
   if (!wav.open()) return QString();
   const QString path = wav.fileName();
   wav.close();
-  if (!render(*midi, font, path, longestSeconds)) {
+  if (!render(*midi, font, path, longestSeconds, abort)) {
     QFile::remove(path);
     return QString();
   }

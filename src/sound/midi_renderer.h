@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 namespace sound {
@@ -28,8 +29,10 @@ class MidiRenderer {
   // Renders `midiFile` to a new WAV named "SSMIDI-XXXXXX.WAV" in `dir` and
   // returns its path; empty (and nothing left behind) when the file is not
   // MIDI, no soundfont exists, or nothing could be rendered. At most
-  // `longestSeconds` of sound are rendered.
-  static QString renderToTemporaryWav(const QString& midiFile, const QString& dir, int longestSeconds = 30 * 60);
+  // `longestSeconds` of sound are rendered. Safe on any thread; `abort`,
+  // when set, ends the rendering early with no result.
+  static QString renderToTemporaryWav(const QString& midiFile, const QString& dir, int longestSeconds = 30 * 60,
+                                      const std::atomic<bool>* abort = nullptr);
 };
 
 }  // namespace sound

@@ -24,6 +24,7 @@ void setOption(mpv_handle* handle, const char* name, const QByteArray& value) {
 MpvPlayer::MpvPlayer() : wakeTarget_(std::make_unique<QObject>()) {}
 
 MpvPlayer::~MpvPlayer() {
+  stopRendering();
   if (handle_ != nullptr) {
     mpv_set_wakeup_callback(handle_, nullptr, nullptr);
     mpv_terminate_destroy(handle_);
@@ -72,14 +73,52 @@ bool MpvPlayer::play(const QString& file) {
   close();
   setFileName(file);
   if (!QFileInfo(file).isFile() || !ensureHandle()) return false;
-  QString source = file;
   if (MidiRenderer::isMidiFile(file)) {
     const QString dir = platform::GetSaverTempDir();
     if (dir.isEmpty()) return false;
-    renderedFile_ = MidiRenderer::renderToTemporaryWav(file, dir);
-    if (renderedFile_.isEmpty()) return false;
-    source = renderedFile_;
+    startRendering(file, dir);
+    return true;
   }
+  return load(file);
+}
+
+void MpvPlayer::startRendering(const QString& midiFile, const QString& dir) {
+  abortRender_ = false;
+  renderResult_.clear();
+  const uint64_t generation = generation_;
+  renderer_ = std::thread([this, midiFile, dir, generation] {
+    const QString wav = MidiRenderer::renderToTemporaryWav(midiFile, dir, 30 * 60, &abortRender_);
+    renderResult_ = wav;  // read only after this thread has been joined
+    // Delivered unless the player has been destroyed, which waits for this thread first.
+    QMetaObject::invokeMethod(
+        wakeTarget_.get(), [this, wav, generation] { renderingDone(wav, generation); }, Qt::QueuedConnection);
+  });
+}
+
+void MpvPlayer::renderingDone(const QString& wav, uint64_t generation) {
+  if (generation != generation_) {
+    if (!wav.isEmpty()) QFile::remove(wav);
+    return;
+  }
+  if (renderer_.joinable()) renderer_.join();
+  renderResult_.clear();  // the player owns the file now
+  if (wav.isEmpty() || !(renderedFile_ = wav, load(wav))) {
+    removeRenderedFile();
+    deliverEnd(PlayResult::Failed);
+  }
+}
+
+// Ends a rendering that is still running; a file it finished all the same
+// is deleted (its notice, if still queued, finds it gone).
+void MpvPlayer::stopRendering() {
+  if (!renderer_.joinable()) return;
+  abortRender_ = true;
+  renderer_.join();
+  if (!renderResult_.isEmpty()) QFile::remove(renderResult_);
+  renderResult_.clear();
+}
+
+bool MpvPlayer::load(const QString& source) {
   const QByteArray path = QFile::encodeName(source);
   const char* command[] = {"loadfile", path.constData(), "replace", nullptr};
   mpv_node result{};
@@ -101,6 +140,8 @@ bool MpvPlayer::play(const QString& file) {
 }
 
 void MpvPlayer::close() {
+  ++generation_;
+  stopRendering();
   awaitingStart_ = false;
   currentEntry_ = -1;
   if (handle_ != nullptr) {

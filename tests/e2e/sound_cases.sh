@@ -26,6 +26,17 @@ JSON
 "$SAVERKIT" pack "$WORK/music.json" --runtime "$SAVER" -o "$WORK/music.scr" >"$WORK/pack.out" 2>&1 ||
   { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
 
+# A MIDI melody: middle C for half a second (rendered with FluidSynth before it plays).
+printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk\x00\x00\x00\x0c\x00\x90\x3c\x64\x60\x80\x3c\x00\x00\xff\x2f\x00' >"$WORK/tune.mid"
+cat >"$WORK/midi.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 60, "DefaultExitESC": true},
+ "texts": {"0": "Midi"},
+ "items": [{"file": "red.png"}],
+ "music": [{"file": "tune.mid", "compress": true}, {"file": "tone.wav"}]}
+JSON
+"$SAVERKIT" pack "$WORK/midi.json" --runtime "$SAVER" -o "$WORK/midi.scr" >"$WORK/pack.out" 2>&1 ||
+  { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+
 # A melody that no decoder reads, then a good one that must never play.
 head -c 3000 /dev/zero | tr '\0' 'Z' >"$WORK/broken.mp3"
 cat >"$WORK/broken.json" <<JSON
@@ -80,5 +91,24 @@ test_broken_melody() {
   pass "$name"
 }
 
+test_midi_melody() {
+  local name="a MIDI melody is rendered, plays to its end and the next track follows"
+  : >"$SAVER_DEBUG_LOG"
+  SAVER_AUDIO_OUTPUT=null start midi "$WORK/midi.scr" /s
+  local pid=$LAST_PID
+  if ! wait_for 10 find_window "Midi"; then fail "$name" "no window named Midi"; kill "$pid"; return; fi
+  local window=$FOUND_WINDOW
+  wait_for 10 trace_has "Music: 0 ended successful" || { fail "$name" "the MIDI track did not end: $(grep Music "$SAVER_DEBUG_LOG" | paste -sd '|')"; kill "$pid"; return; }
+  trace_has "Music: playing 0 SSSND.mid" || { fail "$name" "no trace of its start"; kill "$pid"; return; }
+  wait_for 10 trace_has "Music: playing 1 SSSND.wav" || { fail "$name" "the next track did not start"; kill "$pid"; return; }
+  xdotool windowfocus --sync "$window" key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
+  local left
+  left=$(sound_temp_files)
+  [ -z "$left" ] || { fail "$name" "temporary files left: $left"; return; }
+  pass "$name"
+}
+
 test_music_plays_and_follows
+test_midi_melody
 test_broken_melody

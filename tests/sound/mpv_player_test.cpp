@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -107,14 +108,30 @@ TEST_F(MpvPlayerTest, ClosingOrReplacingReportsOnlyTheFileStartedLast) {
 
 TEST_F(MpvPlayerTest, AMidiFileIsRenderedAndPlayedAndItsWavGoesWithIt) {
   if (sound::MidiRenderer::soundFont().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
-  ASSERT_TRUE(player_.play(write("tune.mid", soundtest::midiFile())));
+  const QString midi = write("tune.mid", soundtest::midiFile());
+  ASSERT_TRUE(player_.play(midi));
+  ASSERT_TRUE(waitFor([this] { return !ends_.empty(); }));
+  EXPECT_EQ(ends_, std::vector<PlayResult>{PlayResult::Successful});
   const QString rendered = player_.renderedFile();
   ASSERT_FALSE(rendered.isEmpty());
   EXPECT_TRUE(QFile::exists(rendered));
-  ASSERT_TRUE(waitFor([this] { return !ends_.empty(); }));
-  EXPECT_EQ(ends_, std::vector<PlayResult>{PlayResult::Successful});
   player_.close();
   EXPECT_FALSE(QFile::exists(rendered));
+
+  // Closed while it renders: no notice and no file left behind.
+  ends_.clear();
+  const QString dir = QFileInfo(rendered).absolutePath();
+  ASSERT_TRUE(player_.play(midi));
+  player_.close();
+  waitFor([] { return false; }, 1500);
+  EXPECT_TRUE(ends_.empty());
+  EXPECT_EQ(QDir(dir).entryList({"SSMIDI-*"}, QDir::Files), QStringList());
+}
+
+TEST_F(MpvPlayerTest, AMidiFileThatDoesNotRenderEndsAsFailed) {
+  ASSERT_TRUE(player_.play(write("broken.mid", "MThd and nothing else")));
+  ASSERT_TRUE(waitFor([this] { return !ends_.empty(); }));
+  EXPECT_EQ(ends_, std::vector<PlayResult>{PlayResult::Failed});
 }
 
 }  // namespace
