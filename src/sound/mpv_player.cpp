@@ -1,6 +1,5 @@
 #include "mpv_player.h"
 
-#include "debug_log.h"
 #include "midi_renderer.h"
 #include "saver_temp_dir.h"
 
