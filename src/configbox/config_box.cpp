@@ -172,6 +172,7 @@ void ConfigBox::connectControls() {
   connect(ui.btnAbout, &QPushButton::clicked, this, &ConfigBox::btnAboutClick);
   connect(ui.btnWebsite, &QPushButton::clicked, this, &ConfigBox::btnWebsiteClick);
   connect(ui.btnClose, &QPushButton::clicked, this, &ConfigBox::btnCloseClick);
+  connect(ui.btnPlaylistEditor, &QPushButton::clicked, this, &ConfigBox::btnPlaylistEditorClick);
   ui.imgBanner->installEventFilter(this);
 }
 
@@ -291,6 +292,28 @@ void ConfigBox::btnWebsiteClick() {
 void ConfigBox::btnAboutClick() { about_->exec(); }
 
 void ConfigBox::btnCloseClick() { window()->close(); }
+
+void ConfigBox::btnPlaylistEditorClick() {
+  if (playlistWindow_ == nullptr) {
+    sound::TPlaylistWindow::Services editor = services_.playlistEditor;
+    if (editor.applicationTitle.isEmpty()) editor.applicationTitle = package_.text(package::kSaverNameText);
+    playlistWindow_ = new sound::TPlaylistWindow(package_.captions, std::move(editor), this);
+  }
+  const QString saverName = package_.text(package::kSaverNameText);
+  if (std::unique_ptr<package::SettingsStore> store = services_.openStore()) {
+    playlistWindow_->LoadCustomPlayList(*store, saverName);
+  } else {
+    playlistWindow_->setFiles({});
+  }
+  if (services_.runPlaylistEditor) {
+    services_.runPlaylistEditor(*playlistWindow_);
+  } else {
+    playlistWindow_->exec();
+  }
+  if (std::unique_ptr<package::SettingsStore> store = services_.openStore()) {
+    playlistWindow_->SaveCustomPlayList(*store, saverName);
+  }
+}
 
 bool ConfigBox::saveSettings() {
   if (saved_) return true;

@@ -2,6 +2,7 @@
 
 #include "about_window.h"
 #include "config_box_model.h"
+#include "playlist_window.h"
 #include "saver_package.h"
 #include "settings_store.h"
 #include "user_settings.h"
@@ -29,6 +30,10 @@ struct ConfigBoxServices {
   // The settings could not be written: tell the user; true to try again.
   // Empty: a warning box with Retry and Cancel.
   std::function<bool(const QString& message)> askRetry;
+  // The playlist editor's own services (its preview player, file dialog).
+  sound::TPlaylistWindow::Services playlistEditor;
+  // Shows the editor modally. Empty: exec().
+  std::function<void(sound::TPlaylistWindow&)> runPlaylistEditor;
 };
 
 // CfgBox: the configuration box of a saver, shown alone in a dialog-style
@@ -70,6 +75,11 @@ class ConfigBox : public QWidget {
   void btnWebsiteClick();
   void btnAboutClick();
   void btnCloseClick();
+  // "Edit My Playlist...": the list from the settings, the editor, and the
+  // list back to the settings however the editor was closed.
+  void btnPlaylistEditorClick();
+  // The editor, made on first use; it lives as long as the box.
+  sound::TPlaylistWindow* playlistWindow() { return playlistWindow_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -89,6 +99,7 @@ class ConfigBox : public QWidget {
   ConfigBoxServices services_;
   ConfigBoxModel model_;
   TAboutWindow* about_ = nullptr;
+  sound::TPlaylistWindow* playlistWindow_ = nullptr;
   QImage banner_;
   QWidget* watchedWindow_ = nullptr;
   bool saved_ = false;

@@ -74,7 +74,7 @@ struct ConfigControls {
   bool playMyOwn = false;  // rbPlayMyOwn checked (else rbPlayBuiltIn)
   bool playBuiltInEnabled = true;
   bool playlistChoiceVisible = true;  // rbPlayBuiltIn, rbPlayMyOwn, btnPlaylistEditor
-  bool playlistEditorEnabled = false;  // the playlist editor comes later
+  bool playlistEditorEnabled = true;
   int playlistHeight = kPlaylistHeight;
   bool loop = true;
   bool shuffle = false;

@@ -7,12 +7,15 @@
 #include "damaged_package.h"
 #include "debug_log.h"
 #include "desktop_grab.h"
+#include "custom_playlist.h"
 #include "exit_banner.h"
 #include "flash_item_component.h"
 #include "mpv_video_player.h"
 #include "panel_display.h"
 #include "video_item_component.h"
 #include "hot_keys.h"
+#include "mpv_player.h"
+#include "music_component.h"
 #include "native_window.h"
 #include "os_version.h"
 #include "password_check.h"
@@ -99,6 +102,22 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
     updates.trace = trace;
     updates_ = std::make_unique<feeds::UpdateFeedComponent>(data_.package, data_.settings, std::move(updates));
     show_.addComponent(*updates_);
+  }
+  // Sound plays in the full-screen saver and the presentation only.
+  if (choice_.isPresentation() || choice_.mode == RunMode::Saver) {
+    sound::MusicComponent::Environment environment;
+    environment.makePlayer = [] { return std::make_unique<sound::MpvPlayer>(); };
+    environment.tempDir = [] { return platform::GetSaverTempDir(); };
+    environment.loadCustomPlaylist = [this] {
+      std::unique_ptr<package::SettingsStore> store = package::openUserSettingsStore();
+      if (!store) return QStringList();
+      return sound::CustomPlaylist::LoadCustomPlayListNoWindow(*store, data_.package.text(package::kSaverNameText));
+    };
+    environment.fileExists = [](const QString& path) { return QFileInfo(path).isFile(); };
+    environment.random = &random_;
+    environment.trace = trace;
+    music_ = std::make_unique<sound::MusicComponent>(data_.package, data_.settings, std::move(environment));
+    show_.addComponent(*music_);
   }
   if (choice_.showsSlideShow()) createMoviePlayers();
 }

@@ -37,6 +37,10 @@ namespace configbox {
 class ConfigBox;
 }
 
+namespace sound {
+class MusicComponent;
+}
+
 namespace shell {
 
 class AnimationTimer;
@@ -157,6 +161,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   std::unique_ptr<media::MpvVideoPlayer> MPlay;
   std::unique_ptr<media::VideoItemComponent> videoItems_;
   std::unique_ptr<media::FlashItemComponent> flashItems_;
+  std::unique_ptr<sound::MusicComponent> music_;    // music and enter sounds, in the running show only
   configbox::ConfigBox* configBox_ = nullptr;  // the configuration box, in that mode only
 };
 

@@ -97,6 +97,10 @@ class ConfigBoxFixture : public ::testing::Test {
       retryMessages_.push_back(message);
       return false;
     };
+    // The playlist editor is never shown modally in a test: the test plays the user.
+    services.runPlaylistEditor = [this](sound::TPlaylistWindow& editor) {
+      if (runPlaylistEditor_) runPlaylistEditor_(editor);
+    };
     box_ = std::make_unique<configbox::ConfigBox>(package_, settings ? *settings : defaults(), monitors, services);
     return *box_;
   }
@@ -141,5 +145,6 @@ class ConfigBoxFixture : public ::testing::Test {
   package::MemorySettingsStore store_;
   std::vector<QString> opened_;
   std::vector<QString> retryMessages_;
+  std::function<void(sound::TPlaylistWindow&)> runPlaylistEditor_;
   std::unique_ptr<configbox::ConfigBox> box_;
 };

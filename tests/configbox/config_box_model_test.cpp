@@ -243,7 +243,7 @@ TEST_P(PlaylistGroupTest, ConfigurationBranchShapesThePlaylistGroup) {
   EXPECT_EQ(controls.playBuiltInEnabled, c.builtInEnabled);
   EXPECT_EQ(controls.shuffleVisible, c.shuffleVisible);
   EXPECT_EQ(controls.playOneRandomVisible, c.shuffleVisible);
-  EXPECT_FALSE(controls.playlistEditorEnabled);
+  EXPECT_TRUE(controls.playlistEditorEnabled);
   EXPECT_EQ(model.playlistCheckTops(), c.tops);
 }
 

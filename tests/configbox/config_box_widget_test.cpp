@@ -173,7 +173,7 @@ TEST_F(ConfigBoxWidgetTest, PackageFlagsHideTabsAndTheFirstShownTabIsCurrent) {
   EXPECT_FALSE(control<QGroupBox>("gbDualMonitor")->isHidden()) << "two monitors";
   EXPECT_TRUE(control<QPushButton>("btnWebsite")->isHidden()) << "no website address";
   EXPECT_TRUE(control<QLabel>("Link")->isHidden());
-  EXPECT_FALSE(control<QPushButton>("btnPlaylistEditor")->isEnabled());
+  EXPECT_TRUE(control<QPushButton>("btnPlaylistEditor")->isEnabled()) << "the playlist editor is there";
 }
 
 TEST_F(ConfigBoxWidgetTest, CaptionsComeFromTheCaptionTable) {

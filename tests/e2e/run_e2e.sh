@@ -276,6 +276,8 @@ test_two_monitors true 1
 source "$HERE/feed_cases.sh"
 # shellcheck source=video_cases.sh
 source "$HERE/video_cases.sh"
+# shellcheck source=sound_cases.sh
+source "$HERE/sound_cases.sh"
 
 if [ "$FAILURES" -ne 0 ]; then
   echo "$FAILURES end-to-end test(s) failed; the programs' output:"
