@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Compares the runtime with two slide shows of Debian side by side: CPU (a
 # share of one core), peak memory and frames per second over a show of 8
-# JPEGs (four 6000 x 4000, four 1920 x 1080), one picture every 3 s, each
-# program alone on its own Xvfb screen.
+# JPEGs (four 6000 x 4000, four 1920 x 1080), one picture every 3 s (the
+# runtime's transitions last 2 s), each program alone on its own Xvfb screen.
 #
 #   scripts/peer_compare.sh [--build DIR] [--size WxH] [--seconds N]
 #
@@ -23,7 +23,7 @@ while [[ $# -gt 0 ]]; do
     --build) build=${2:?--build needs a folder}; shift ;;
     --size) size=${2:?--size needs WxH}; shift ;;
     --seconds) seconds=${2:?--seconds needs a number}; shift ;;
-    -h|--help) sed -n '2,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h|--help) sed -n '2,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) die "unknown argument: $1 (try --help)" ;;
   esac
   shift
@@ -56,7 +56,8 @@ items=""
 for f in big0 hd0 big1 hd1 big2 hd2 big3 hd3; do items+="${items:+, }{\"file\": \"pictures/$f.jpg\"}"; done
 pack() {  # pack NAME ZOOM EFFECTS
   cat >"$work/$1.json" <<JSON
-{"header": {"DefaultSeconds": 3, "SlideZoomPan": $2, "DefaultStretch": 0, "DefaultExitESC": true},
+{"header": {"DefaultSeconds": 3, "DefaultEffectSpeed": 7, "SlideZoomPan": $2, "DefaultStretch": 0,
+            "DefaultExitESC": true},
  "texts": {"0": "$1", "17": "$3"},
  "items": [$items]}
 JSON
