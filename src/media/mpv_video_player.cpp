@@ -29,11 +29,17 @@ QImage alignedPicture(QSize size) {
 
 }  // namespace
 
-MpvVideoPlayer::MpvVideoPlayer() {
+MpvVideoPlayer::MpvVideoPlayer() = default;
+
+// libmpv, its threads and its decoders start with the first video: a show
+// without videos never pays for them.
+bool MpvVideoPlayer::ensureStarted() {
+  if (started_) return render_ != nullptr;
+  started_ = true;
   // libmpv refuses to start under a locale whose numbers are not C's.
   std::setlocale(LC_NUMERIC, "C");
   mpv_ = mpv_create();
-  if (mpv_ == nullptr) return;
+  if (mpv_ == nullptr) return false;
   const std::pair<const char*, const char*> options[] = {
       {"vo", "libmpv"},          {"hwdec", "no"},        {"idle", "yes"},
       {"keep-open", "no"},       {"terminal", "no"},     {"config", "no"},
@@ -49,7 +55,7 @@ MpvVideoPlayer::MpvVideoPlayer() {
   if (mpv_initialize(mpv_) < 0) {
     mpv_terminate_destroy(mpv_);
     mpv_ = nullptr;
-    return;
+    return false;
   }
   mpv_render_param params[] = {
       {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
@@ -59,10 +65,11 @@ MpvVideoPlayer::MpvVideoPlayer() {
     render_ = nullptr;
     mpv_terminate_destroy(mpv_);
     mpv_ = nullptr;
-    return;
+    return false;
   }
   mpv_render_context_set_update_callback(render_, &MpvVideoPlayer::onUpdate, this);
   mpv_set_wakeup_callback(mpv_, &MpvVideoPlayer::onWakeup, this);
+  return true;
 }
 
 MpvVideoPlayer::~MpvVideoPlayer() {
@@ -91,7 +98,7 @@ void MpvVideoPlayer::onUpdate(void* self) {
 
 void MpvVideoPlayer::play(const QString& file, bool mute) {
   active_ = true;
-  if (mpv_ == nullptr || render_ == nullptr) {
+  if (!ensureStarted()) {
     const int64_t at = loads_;
     QMetaObject::invokeMethod(
         this, [this, at] { if (loads_ == at) reportEnd(sound::PlayResult::Failed); }, Qt::QueuedConnection);

@@ -23,7 +23,8 @@ class MpvVideoPlayer : public QObject, public VideoPlayer {
   MpvVideoPlayer();
   ~MpvVideoPlayer() override;
 
-  bool valid() const { return render_ != nullptr; }
+  // False once starting libmpv (at the first video) has failed.
+  bool valid() const { return !started_ || render_ != nullptr; }
 
   void setEvents(Events events) override { events_ = std::move(events); }
   void play(const QString& file, bool mute) override;
@@ -31,12 +32,14 @@ class MpvVideoPlayer : public QObject, public VideoPlayer {
   void close() override;
 
  private:
+  bool ensureStarted();
   static void onWakeup(void* self);
   static void onUpdate(void* self);
   void handleEvents();
   void renderFrame();
   void reportEnd(sound::PlayResult result);
 
+  bool started_ = false;
   mpv_handle* mpv_ = nullptr;
   mpv_render_context* render_ = nullptr;
   std::atomic<bool> wakeupPosted_{false};
