@@ -1,5 +1,6 @@
 #include "cursor_visibility.h"
 #include "executable_path.h"
+#include "memory_policy.h"
 #include "native_window.h"
 #include "run_mode.h"
 #include "show_cursor_counter.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  platform::ReturnLargeBlocksToSystem();
   // The screen-saver switches are read before Qt takes its own options out
   // of the command line.
   QStringList arguments;
