@@ -87,7 +87,10 @@ run() {
   start_xvfb "${size}x24"
   : >"$work/$name.log"
   : >"$work/$name.swaps"
-  SAVER_DEBUG_LOG="$work/$name.log" QT_QPA_PLATFORM=xcb SWAP_COUNT_FILE="$work/$name.swaps" "$@" \
+  # An OpenGL peer counts its frames through the preloaded swap counter.
+  local preload=""
+  [[ $fps_source == swaps ]] && preload="$work/swap_counter.so"
+  SAVER_DEBUG_LOG="$work/$name.log" QT_QPA_PLATFORM=xcb SWAP_COUNT_FILE="$work/$name.swaps" LD_PRELOAD="$preload" "$@" \
     >"$work/$name.out" 2>&1 &
   saver_pid=$!
   sleep "$seconds"
