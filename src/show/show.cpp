@@ -432,8 +432,12 @@ void Show::StartTransition(int screen) {
   transitionScreen_ = screen;
   presentedTransitionFrames_ = 0;
   // The components draw over a copy of the presented frame, so the last
-  // frame the next transition starts from never holds them.
-  transitionView_ = components_.empty() ? QImage() : target.lastFrame.copy();
+  // frame the next transition starts from never holds them. Only a screen
+  // that components draw on needs that copy; elsewhere the window paints the
+  // worker's frames as they come.
+  bool drawnOn = false;
+  for (const ShowComponent* component : components_) drawnOn = drawnOn || component->drawsOn(screen);
+  transitionView_ = drawnOn ? target.lastFrame.copy() : QImage();
   transitionViewDrawn_ = QRegion();
   if (!transitionView_.isNull()) {
     // Until the first frame comes the old frame shows, with the components.
@@ -466,6 +470,7 @@ void Show::presentTransitionFrame(int screen, const QImage& workFrame, const std
     presentedWorkFrame_ = &workFrame;
     if (!region.isEmpty()) view_.repaintScreen(screen, region, true);
     presentedWorkFrame_ = nullptr;
+    passOverOtherScreens(screen);  // a clock on another monitor keeps going
     return;
   }
   QImage& shown = surfaces_.screen(screen).lastFrame;

@@ -98,8 +98,9 @@ class ShowComponent {
   // Where the last pass on `screen` drew: a presented frame hands over
   // these rectangles besides its changed ones.
   virtual QRegion drawnRegion(int /*screen*/) const { return QRegion(); }
-  // Whether the component draws on `screen` at all (the pass over the
-  // screens that are not being changed).
+  // Whether the component draws on `screen` at all: the live passes of a
+  // transition there and the pass over the screens that are not being
+  // changed happen only then.
   virtual bool drawsOn(int /*screen*/) const { return false; }
   // A movie item comes up, the screens showing their backgrounds: a
   // component that plays it takes it. While a video plays the slide timer

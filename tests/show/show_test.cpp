@@ -102,6 +102,7 @@ class SquareComponent : public ShowComponent {
   }
   std::optional<int64_t> nextChangeMs(int, int64_t nowMs) const override { return nowMs + 1000; }
   QRegion drawnRegion(int) const override { return QRegion(kSquare); }
+  bool drawsOn(int) const override { return true; }
   std::vector<DrawPass> passes;
 };
 
