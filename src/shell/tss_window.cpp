@@ -7,15 +7,7 @@
 #include "damaged_package.h"
 #include "debug_log.h"
 #include "desktop_grab.h"
-#include "custom_playlist.h"
-#include "exit_banner.h"
-#include "flash_item_component.h"
-#include "mpv_video_player.h"
-#include "panel_display.h"
-#include "video_item_component.h"
 #include "hot_keys.h"
-#include "mpv_player.h"
-#include "music_component.h"
 #include "native_window.h"
 #include "os_version.h"
 #include "password_check.h"
@@ -26,6 +18,7 @@
 #include "settings_store.h"
 #include "qsettings_store.h"
 #include "show_pictures.h"
+#include "show_subsystems.h"
 #include "slide_timer.h"
 #include "slide_timing.h"
 #include "url_opener.h"
@@ -80,63 +73,13 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
   picture_->hide();
   setWindowTitle(applicationTitle_);
   setFocusPolicy(Qt::StrongFocus);
-  if ((choice_.isPresentation() || choice_.mode == RunMode::Saver) && !choice_.hosted) {
-    media::ExitBanner::Environment banner;
-    banner.tempDir = platform::GetSaverTempDir();
-    banner.screen = [this] {
-      const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-      return where != nullptr ? where->geometry() : QRect(0, 0, 800, 600);
-    };
-    banner.openUrl = [](const QString& link) { return platform::OpenUrl(link); };
-    exitBanner_ = std::make_unique<media::ExitBanner>(data_.package, std::move(banner));
-    show_.addComponent(*exitBanner_);
-    news_ = std::make_unique<feeds::NewsReaderComponent>(data_.package, data_.settings, trace);
-    show_.addComponent(*news_);
-    feeds::UpdateFeedComponent::Environment updates;
-    updates.openStore = [] { return package::openUserSettingsStore(); };
-    updates.addItem = [this](const QString& path, const QString& extension, const feeds::TUpdateCommand& command) {
-      show_.AddExternalItem([&](package::SaverPackage& package) {
-        feeds::UpdateFeedComponent::appendItem(package, path, extension, command);
-      });
-    };
-    updates.trace = trace;
-    updates_ = std::make_unique<feeds::UpdateFeedComponent>(data_.package, data_.settings, std::move(updates));
-    show_.addComponent(*updates_);
-  }
-  // Sound plays in the full-screen saver and the presentation only.
-  if (choice_.isPresentation() || choice_.mode == RunMode::Saver) {
-    sound::MusicComponent::Environment environment;
-    environment.makePlayer = [] { return std::make_unique<sound::MpvPlayer>(); };
-    environment.tempDir = [] { return platform::GetSaverTempDir(); };
-    environment.loadCustomPlaylist = [this] {
-      std::unique_ptr<package::SettingsStore> store = package::openUserSettingsStore();
-      if (!store) return QStringList();
-      return sound::CustomPlaylist::LoadCustomPlayListNoWindow(*store, data_.package.text(package::kSaverNameText));
-    };
-    environment.fileExists = [](const QString& path) { return QFileInfo(path).isFile(); };
-    environment.random = &random_;
-    environment.trace = trace;
-    music_ = std::make_unique<sound::MusicComponent>(data_.package, data_.settings, std::move(environment));
-    show_.addComponent(*music_);
-  }
-  if (choice_.showsSlideShow()) createMoviePlayers();
-}
-
-// PanelDisplay lies over the saver window outside its layout, hidden until a
-// movie item places it. Made before the presentation toolbar, it stays under it.
-void TSSWindow::createMoviePlayers() {
-  PanelDisplay = new media::PanelDisplay(this);
-  MPlay = std::make_unique<media::MpvVideoPlayer>();
-  if (!MPlay->valid()) trace(QStringLiteral("Video: the media player could not be created"));
-  const auto itemEnded = [this] { show_.movieItemEnded(); };
-  videoItems_ = std::make_unique<media::VideoItemComponent>(media::VideoItemComponent::Environment{
-      data_.package, *MPlay, PanelDisplay, random_, clock_, platform::GetSaverTempDir(), itemEnded, trace});
-  show_.addComponent(*videoItems_);
-  media::FlashItemComponent::Environment flash{data_.package, PanelDisplay, random_, {}, itemEnded,
-                                               [this] { FinishScreenSaver(true); }, trace, {}};
-  flash.mute = [this] { return data_.settings.Mute; };
-  flashItems_ = std::make_unique<media::FlashItemComponent>(std::move(flash));
-  show_.addComponent(*flashItems_);
+  ShowSubsystems::Environment subsystems{show_, data_.package, data_.settings, random_, clock_, this, {}, {}, trace};
+  subsystems.screenArea = [this] {
+    const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    return where != nullptr ? where->geometry() : QRect(0, 0, 800, 600);
+  };
+  subsystems.finishShow = [this] { FinishScreenSaver(true); };
+  subsystems_ = std::make_unique<ShowSubsystems>(choice_, std::move(subsystems));
 }
 
 TSSWindow::~TSSWindow() {

@@ -5,8 +5,6 @@
 #include "exit_decision.h"
 #include "form_close_steps.h"
 #include "native_window_watch.h"
-#include "news_reader_component.h"
-#include "update_feed_component.h"
 #include "overlay_component.h"
 #include "random.h"
 #include "read_data.h"
@@ -25,23 +23,13 @@
 #include <memory>
 #include <vector>
 
-namespace media {
-class ExitBanner;
-class FlashItemComponent;
-class MpvVideoPlayer;
-class PanelDisplay;
-class VideoItemComponent;
-}
-
 namespace configbox {
 class ConfigBox;
 }
 
-namespace sound {
-class MusicComponent;
-}
-
 namespace shell {
+
+class ShowSubsystems;
 
 class AnimationTimer;
 class ExitEventFilter;
@@ -99,7 +87,6 @@ class TSSWindow : public QWidget, private show::ShowView {
   void createAnimationTimer();
   void startStallMeter();
   void createPresentationControls();
-  void createMoviePlayers();
   bool ReadData(bool bannerOption);
   void terminate(int exitCode);
   // Input and the end.
@@ -152,16 +139,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   PresentationToolbar* toolbar_ = nullptr;
   ShowFinisher finisher_;
   FormCloseSteps closeSteps_;
-  std::unique_ptr<media::ExitBanner> exitBanner_;  // outside the preview only
-  std::unique_ptr<feeds::NewsReaderComponent> news_;  // the news band, outside the preview only
-  std::unique_ptr<feeds::UpdateFeedComponent> updates_;  // the media update feed, outside the preview only
-  // Video and Flash items, in the slide show's modes only. The player
-  // outlives the component that drives it.
-  media::PanelDisplay* PanelDisplay = nullptr;
-  std::unique_ptr<media::MpvVideoPlayer> MPlay;
-  std::unique_ptr<media::VideoItemComponent> videoItems_;
-  std::unique_ptr<media::FlashItemComponent> flashItems_;
-  std::unique_ptr<sound::MusicComponent> music_;    // music and enter sounds, in the running show only
+  std::unique_ptr<ShowSubsystems> subsystems_;  // exit banner, feeds, sound, movies
   configbox::ConfigBox* configBox_ = nullptr;  // the configuration box, in that mode only
 };
 
