@@ -17,6 +17,12 @@ class FramePresenter {
   // from the frame presented before (the whole frame the first time), so a
   // presenter may copy only those.
   virtual void presentFrame(const QImage& workFrame, const std::vector<EdgeRect>& changed) = 0;
+  // Whether a frame presented now would reach the screen. A runner whose
+  // every frame redraws all that moves may skip drawing a frame that would
+  // not; its next frame shows the same as if it had been drawn.
+  virtual bool showsFrameNow() const { return true; }
+  // Shows the frame held back last, if any.
+  virtual void flush() {}
 };
 
 }  // namespace trans

@@ -31,9 +31,11 @@ void RefreshPacedPresenter::presentFrame(const QImage& workFrame, const std::vec
   pending_.insert(pending_.end(), changed.begin(), changed.end());
   if (pending_.size() > kMostHeldRects) pending_.assign(1, boundingBox(pending_));
   heldFrame_ = &workFrame;
-  const int64_t now = clock_.nowMs();
-  const bool due = intervalMs_ <= 0 || !lastShownMs_ || double(now - *lastShownMs_) >= intervalMs_;
-  if (due) show(workFrame);
+  if (showsFrameNow()) show(workFrame);
+}
+
+bool RefreshPacedPresenter::showsFrameNow() const {
+  return intervalMs_ <= 0 || !lastShownMs_ || double(clock_.nowMs() - *lastShownMs_) >= intervalMs_;
 }
 
 void RefreshPacedPresenter::flush() {

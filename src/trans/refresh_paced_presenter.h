@@ -20,9 +20,10 @@ class RefreshPacedPresenter : public FramePresenter {
   RefreshPacedPresenter(FramePresenter& screen, const platform::Clock& clock, double refreshIntervalMs);
 
   void presentFrame(const QImage& workFrame, const std::vector<EdgeRect>& changed) override;
+  bool showsFrameNow() const override;
   // Shows the frame held back last, if any: the transition's last frame
   // always reaches the screen.
-  void flush();
+  void flush() override;
 
   int shownFrames() const { return shownFrames_; }
 

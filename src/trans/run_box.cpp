@@ -44,6 +44,12 @@ void RunBoxOut(TransitionSurface& surface, const TransitionEnvironment& environm
   while (d < c && !environment.stopRequested()) {
     surface.BeginFrame();
     d = grown(c, environment.now() - start, environment.durationMs());
+    // Each frame draws the whole box: one the screen would not show is left
+    // undrawn.
+    if (d < c && !surface.FrameShows()) {
+      environment.sleep(kFrameDelayMs);
+      continue;
+    }
     const int64_t g = halfHeight(W, H, d);
     const EdgeRect box = EdgeRect{static_cast<int>(c - d), static_cast<int>(H / 2 - g), static_cast<int>(c + d),
                                   static_cast<int>(H / 2 + g)}

@@ -132,6 +132,13 @@ void RunZooms(TransitionSurface& surface, const TransitionEnvironment& environme
     for (int i = 0; i < pieces.count; ++i) running = pieces.zooms[static_cast<size_t>(i)].Step(now) || running;
     // Nothing moves any more: the final rectangles are the driver's final frame.
     if (!running) break;
+    // Each frame draws every piece anew: one the screen would not show is
+    // left undrawn (the loop and its pauses stay as they are).
+    if (!surface.FrameShows()) {
+      if (environment.stopRequested()) break;
+      environment.sleep(kFrameDelayMs);
+      continue;
+    }
     surface.BeginFrame();
     if (!surface.hardwarePath()) {
       // A rectangle only grows, so what a piece drew in the previous frame is

@@ -56,26 +56,30 @@ SlideRunner::SlideRunner(TransitionSurface& surface, const SlidePieceSet& pieces
 }
 
 bool SlideRunner::frame(int64_t nowMs) {
-  if (!surface_.BeginFrame()) return false;
   bool running = false;
+  for (int i = 0; i < slideCount_; ++i) {
+    SlideState& slide = slides_[static_cast<size_t>(i)];
+    slide.moving = slide.piece.Step(nowMs);
+    running = slide.moving || running;
+  }
+  for (int i = 0; i < foldCount_; ++i) running = folds_[static_cast<size_t>(i)].piece.Step(nowMs) || running;
+  // Every frame draws each piece where it is now: a frame the screen would
+  // not show is left undrawn, and the next one shows the same.
+  if (running && !surface_.FrameShows()) return true;
+  if (!surface_.BeginFrame()) return false;
   oldPartCount_ = 0;
   for (int i = 0; i < slideCount_; ++i) {
     SlideState& slide = slides_[static_cast<size_t>(i)];
-    const bool moving = slide.piece.Step(nowMs);
-    running = moving || running;
     if (slide.settled) continue;
     drawSlide(slide);
     // A new-frame piece at its end place stays on the screen as drawn: unless
     // a piece drawn before it can cover it, later frames need not draw it.
-    if (path_ == Path::Fast && !moving && slide.firstInWindow && slide.piece.Source == TSmoothSlide::Picture::New) {
+    if (path_ == Path::Fast && !slide.moving && slide.firstInWindow &&
+        slide.piece.Source == TSmoothSlide::Picture::New) {
       slide.settled = true;
     }
   }
-  for (int i = 0; i < foldCount_; ++i) {
-    FoldState& fold = folds_[static_cast<size_t>(i)];
-    running = fold.piece.Step(nowMs) || running;
-    drawFold(fold);
-  }
+  for (int i = 0; i < foldCount_; ++i) drawFold(folds_[static_cast<size_t>(i)]);
   if (running) surface_.PresentFrame();
   return running;
 }

@@ -32,6 +32,7 @@ class SlideRunner {
     TSmoothSlide piece;
     bool firstInWindow = false;  // no piece drawn before it in a frame shares its window
     bool settled = false;        // drawn at its end place, which stays on the screen
+    bool moving = false;         // still moving at this frame's moment
   };
   struct FoldState {
     TSmoothFold piece;

@@ -58,7 +58,7 @@ void TTransThread::run() {
                                             [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
                                             *flags_, random, request_.durationMs};
     ExecuteTransition(request_.effect, surface, environment);
-    presenter.flush();
+    surface.FlushHeldFrame();
   } catch (...) {
   }
   flags_->TransitionRunning = false;

@@ -242,6 +242,15 @@ void TransitionSurface::DrewWorkFramePart(const EdgeRect& rect, bool rewrittenEa
   if (hardware_ == nullptr) markChanged(rect, !rewrittenEachFrame);
 }
 
+bool TransitionSurface::FrameShows() const { return hardware_ != nullptr || presenter_.showsFrameNow(); }
+
+void TransitionSurface::FlushHeldFrame() {
+  try {
+    presenter_.flush();
+  } catch (...) {
+  }
+}
+
 void TransitionSurface::PresentFrame() {
   try {
     if (OnFrame) {

@@ -52,6 +52,12 @@ class TransitionSurface {
   // of it every frame (`rewrittenEachFrame`).
   void DrewWorkFramePart(const EdgeRect& rect, bool rewrittenEachFrame = false);
   void PresentFrame();
+  // Whether a frame presented now reaches the screen (always on the
+  // hardware path, which presents on its own).
+  bool FrameShows() const;
+  // Shows the frame the presenter held back last, if any: the transition's
+  // last frame always reaches the screen.
+  void FlushHeldFrame();
   // Hardware path only: the runner's shape drawn between the two calls
   // becomes the area through which the new frame shows in Target3.
   void BeginMask();

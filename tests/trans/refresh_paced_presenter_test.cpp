@@ -9,25 +9,35 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace trans {
 namespace {
 
 // Keeps a screen as a window would: only the changed rectangles are copied.
 class ScreenRecorder : public FramePresenter {
  public:
-  explicit ScreenRecorder(QImage screen) : screen(std::move(screen)) {}
+  explicit ScreenRecorder(QImage screen, const platform::Clock* clock = nullptr)
+      : screen(std::move(screen)), clock_(clock) {}
   void presentFrame(const QImage& workFrame, const std::vector<EdgeRect>& changed) override {
     for (const EdgeRect& rect : changed) copyPart(workFrame, rect, screen, rect);
     calls.push_back(changed);
+    // The screen as shown at each moment; a later frame of the same moment replaces it.
+    if (clock_ != nullptr) shownAt[clock_->nowMs()] = screen.copy();
   }
   QImage screen;
   std::vector<std::vector<EdgeRect>> calls;
+  std::map<int64_t, QImage> shownAt;
+
+ private:
+  const platform::Clock* clock_;
 };
 
 struct TransitionRun {
   QImage finalScreen;
   int64_t elapsedMs = 0;
   int shown = 0;
+  std::map<int64_t, QImage> shownAt;
 };
 
 // One whole transition on a manual clock that only the runner's sleeps move.
@@ -41,18 +51,19 @@ TransitionRun runTransition(int effect, double refreshIntervalMs) {
   platform::Random random(7);
   TransitionFlags flags;
   flags.TransitionRunning = true;
-  ScreenRecorder screen(oldFrame.convertToFormat(QImage::Format_RGB32));
+  ScreenRecorder screen(oldFrame.convertToFormat(QImage::Format_RGB32), &clock);
   RefreshPacedPresenter paced(screen, clock, refreshIntervalMs);
   TransitionSurface surface(newFrame, oldFrame, paced);
   const TransitionEnvironment environment{clock, [&clock](int ms) { clock.advanceMs(ms); }, flags, random, 1000};
   ExecuteTransition(effect, surface, environment);
-  paced.flush();
-  return TransitionRun{screen.screen, clock.nowMs() - 5000, static_cast<int>(screen.calls.size())};
+  surface.FlushHeldFrame();
+  return TransitionRun{screen.screen, clock.nowMs() - 5000, static_cast<int>(screen.calls.size()), screen.shownAt};
 }
 
 TEST(RefreshPacedPresenter, ShowsAtMostOneFramePerRefreshWithTheSameEndAndDuration) {
-  // A crossfade (steps of 10-25 ms), a wipe and a zoom (1 ms loops).
-  for (const int effect : {115, 1, 103, 117}) {
+  // A crossfade (steps of 10-25 ms), slides, a box, zooms and a soft-edge
+  // wipe (1 ms loops).
+  for (const int effect : {115, 1, 9, 14, 69, 103, 112, 117}) {
     SCOPED_TRACE(effect);
     const TransitionRun uncapped = runTransition(effect, 0);
     const TransitionRun paced = runTransition(effect, 1000.0 / 60);
@@ -60,6 +71,23 @@ TEST(RefreshPacedPresenter, ShowsAtMostOneFramePerRefreshWithTheSameEndAndDurati
     EXPECT_EQ(paced.elapsedMs, uncapped.elapsedMs);
     EXPECT_LE(paced.shown, paced.elapsedMs * 60 / 1000 + 2);
     EXPECT_LE(paced.shown, uncapped.shown);
+  }
+}
+
+// Runners that redraw all that moves leave the frames the screen would not
+// show undrawn: every frame shown is still the frame of its moment.
+TEST(RefreshPacedPresenter, EachShownFrameIsTheFrameOfItsMoment) {
+  for (const int effect : {1, 9, 11, 14, 21, 69, 103, 110, 112, 114, 116, 117}) {
+    SCOPED_TRACE(effect);
+    const TransitionRun uncapped = runTransition(effect, 0);
+    const TransitionRun paced = runTransition(effect, 1000.0 / 60);
+    ASSERT_GT(paced.shownAt.size(), 2u);
+    for (const auto& [ms, shown] : paced.shownAt) {
+      SCOPED_TRACE(ms);
+      const auto same = uncapped.shownAt.find(ms);
+      ASSERT_NE(same, uncapped.shownAt.end());
+      EXPECT_EQ(shown, same->second);
+    }
   }
 }
 
