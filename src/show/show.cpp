@@ -343,7 +343,10 @@ void Show::prepareSlideAnimation(int index, const slideshow::SlideLoader::Result
   if (!animation_ || !result.composed || result.desktop || !loader_) return;
   const slideshow::ComposedFrame& frame = loader_->lastComposed();
   animation_->setPictureRect(frame.pictureRect);
-  if (!frame.animated) return;
+  if (!frame.animated) {
+    animation_->prepareStillPicture();
+    return;
+  }
   animation_->LoadGif(frame.animationBytes, slideshow::GifAnimation::itemTreatment(package_, index));
 }
 

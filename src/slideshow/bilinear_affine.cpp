@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -403,45 +404,65 @@ QSize BilinearAffine::pictureSize() const {
   return padded_.isNull() ? QSize() : QSize(padded_.width() - 2, padded_.height() - 2);
 }
 
-void BilinearAffine::setPicture(const QImage& picture, Edge edge) {
-  if (picture.isNull()) {
-    padded_ = QImage();
-    return;
-  }
+BilinearAffine::PaddedPicture BilinearAffine::pad(const QImage& picture, Edge edge, QImage reuse) {
+  PaddedPicture result;
+  result.edge = edge;
+  if (picture.isNull()) return result;
   const QSize size(picture.width() + 2, picture.height() + 2);
+  QImage& padded = result.padded;
   // The same size as the previous picture reuses its memory; a clear edge
   // stays clear because only the inside is written.
-  if (padded_.size() != size || !padded_.isDetached() || edge_ != edge) {
-    padded_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    if (padded_.isNull()) return;
-    padded_.fill(0);
+  if (reuse.size() == size && reuse.isDetached() && reuse.format() == QImage::Format_ARGB32_Premultiplied) {
+    padded = std::move(reuse);
+  } else {
+    reuse = QImage();
+    padded = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (padded.isNull()) return result;
+    padded.fill(0);
   }
-  edge_ = edge;
-  opaqueInside_ = QRect();
   const bool opaque = picture.format() == QImage::Format_RGB32;
   const QImage converted = opaque || picture.format() == QImage::Format_ARGB32_Premultiplied
                                ? picture
                                : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < converted.height(); ++y) {
     const auto* from = reinterpret_cast<const uint32_t*>(converted.constScanLine(y));
-    auto* to = reinterpret_cast<uint32_t*>(padded_.scanLine(y + 1)) + 1;
+    auto* to = reinterpret_cast<uint32_t*>(padded.scanLine(y + 1)) + 1;
     if (opaque) {
       for (int x = 0; x < converted.width(); ++x) to[x] = from[x] | 0xFF000000u;
     } else {
       std::memcpy(to, from, size_t(converted.width()) * 4);
     }
   }
-  if (edge == Edge::Repeated) repeatEdges(padded_);
+  if (edge == Edge::Repeated) repeatEdges(padded);
   // A picture that is opaque but for a clear edge of its own (ImageFrame's
   // one pixel kept for tilting) is opaque inside one more pixel.
   for (int inset = edge == Edge::Repeated ? 0 : 1; inset <= 2; ++inset) {
     const QRect inside(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset);
     if (inside.isEmpty()) break;
-    if (opaque || allOpaque(padded_, inside)) {
-      opaqueInside_ = inside;
+    if (opaque || allOpaque(padded, inside)) {
+      result.opaqueInside = inside;
       break;
     }
   }
+  return result;
+}
+
+void BilinearAffine::adopt(PaddedPicture picture) {
+  padded_ = std::move(picture.padded);
+  opaqueInside_ = picture.opaqueInside;
+  edge_ = picture.edge;
+}
+
+QImage BilinearAffine::releasePicture() {
+  opaqueInside_ = QRect();
+  // Only a clear edge can be written again without clearing it first.
+  QImage memory = std::exchange(padded_, QImage());
+  return edge_ == Edge::Clear ? memory : QImage();
+}
+
+void BilinearAffine::setPicture(const QImage& picture, Edge edge) {
+  // A clear edge stays clear in reused memory only if it was clear before.
+  adopt(pad(picture, edge, edge_ == edge ? std::move(padded_) : QImage()));
 }
 
 void BilinearAffine::drawRows(uchar* target, qsizetype targetStride, const uchar* background,

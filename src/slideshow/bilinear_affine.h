@@ -40,6 +40,19 @@ class BilinearAffine {
   // a smooth QImage::scaled).
   enum class Edge { Clear, Repeated };
 
+  // The picture as the kernel holds it: inside a one-pixel edge,
+  // premultiplied. Made by pad() on any thread, taken by adopt().
+  struct PaddedPicture {
+    QImage padded;
+    QRect opaqueInside;
+    Edge edge = Edge::Clear;
+  };
+  // `reuse` is a former padded picture whose memory may be written again.
+  static PaddedPicture pad(const QImage& picture, Edge edge = Edge::Clear, QImage reuse = QImage());
+  void adopt(PaddedPicture picture);
+  // Gives up the picture, handing back its memory for pad() to reuse.
+  QImage releasePicture();
+
   // Once per slide. Any format; it is held premultiplied.
   void setPicture(const QImage& picture, Edge edge = Edge::Clear);
   bool hasPicture() const { return !padded_.isNull(); }

@@ -34,6 +34,10 @@ bool PictureAnimation::LoadGif(const QByteArray& bytes, GifAnimation::FrameTreat
   return true;
 }
 
+void PictureAnimation::prepareStillPicture() {
+  if (settings_.motion.on() && !surfaces_.ImageFrame.isNull()) still_.prepareImageFrame(surfaces_.ImageFrame);
+}
+
 bool PictureAnimation::hasStillPicture() const {
   const int screen = surfaces_.currentScreen();
   return !surfaces_.ImageFrame.isNull() && screen < surfaces_.screenCount() &&
@@ -59,7 +63,11 @@ void PictureAnimation::AnimateGif() {
 }
 
 void PictureAnimation::StopGif() {
-  if (running_ && !(hooks_.transitionAbort && hooks_.transitionAbort())) tick(true);
+  // A still picture that does not move is on screen as its slide showed it,
+  // and the screen's last frame is already that picture: a last tick would
+  // only draw it again, a full frame at the moment of the slide change.
+  const bool moves = animatesGif() || settings_.motion.on() || settings_.KeepPreviousFrame;
+  if (running_ && moves && !(hooks_.transitionAbort && hooks_.transitionAbort())) tick(true);
   running_ = false;
   gif_.clear();
   surfaces_.ImageFrame = QImage();

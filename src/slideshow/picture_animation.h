@@ -84,6 +84,9 @@ class PictureAnimation {
 
   const SlowMotion& slowMotion() const { return motion_; }
   const GifAnimation& gif() const { return gif_; }
+  // When a still slide is loaded: its picture is readied for the slow
+  // motion on a worker while the transition runs, not when the motion starts.
+  void prepareStillPicture();
   StillPictureTick& stillPictureTick() { return still_; }
 
  private:

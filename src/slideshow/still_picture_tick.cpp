@@ -10,7 +10,30 @@ namespace slideshow {
 
 StillPictureTick::StillPictureTick() : threads_(std::clamp(QThread::idealThreadCount(), 1, 2)) {}
 
-void StillPictureTick::setImageFrame(const QImage& imageFrame) { kernel_.setPicture(imageFrame); }
+StillPictureTick::~StillPictureTick() {
+  if (prepared_.valid()) prepared_.wait();
+}
+
+void StillPictureTick::prepareImageFrame(const QImage& imageFrame) {
+  if (prepared_.valid()) prepared_.wait();
+  preparedKey_ = imageFrame.cacheKey();
+  // The ticks of the last slide are over: its picture's memory is reused.
+  // The worker holds its own reference to the new pixels; nobody writes them.
+  prepared_ = std::async(std::launch::async, [imageFrame, memory = kernel_.releasePicture()]() mutable {
+    return BilinearAffine::pad(imageFrame, BilinearAffine::Edge::Clear, std::move(memory));
+  });
+}
+
+void StillPictureTick::setImageFrame(const QImage& imageFrame) {
+  if (prepared_.valid()) {
+    BilinearAffine::PaddedPicture picture = prepared_.get();
+    if (preparedKey_ == imageFrame.cacheKey() && !imageFrame.isNull()) {
+      kernel_.adopt(std::move(picture));
+      return;
+    }
+  }
+  kernel_.setPicture(imageFrame);
+}
 
 void StillPictureTick::draw(QImage& buffer, const QImage& gifbackg, const QImage& imageFrame,
                             const SlowMotion& motion) {

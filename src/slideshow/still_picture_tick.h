@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <future>
+
 namespace slideshow {
 
 // The per-tick redraw of a still picture on the software path: the screen's
@@ -14,7 +16,15 @@ class StillPictureTick {
  public:
   StillPictureTick();
 
-  // Once per slide, when its animation starts: the picture the ticks draw.
+  StillPictureTick(const StillPictureTick&) = delete;
+  StillPictureTick& operator=(const StillPictureTick&) = delete;
+  ~StillPictureTick();
+
+  // When the slide is loaded: the picture is made ready for the kernel on a
+  // worker while the transition runs.
+  void prepareImageFrame(const QImage& imageFrame);
+  // Once per slide, when its animation starts: the picture the ticks draw
+  // (the prepared one when it was made for this picture).
   void setImageFrame(const QImage& imageFrame);
 
   // Steps 2 and 3 of the tick: `buffer` becomes `gifbackg` (opaque, the
@@ -29,6 +39,8 @@ class StillPictureTick {
  private:
   BilinearAffine kernel_;
   int threads_;
+  std::future<BilinearAffine::PaddedPicture> prepared_;
+  qint64 preparedKey_ = 0;  // the cache key of the picture being prepared
 };
 
 }  // namespace slideshow

@@ -1,4 +1,5 @@
 #include "picture_animation.h"
+#include "still_picture_tick.h"
 
 #include "../package/package_fixture.h"
 #include "frame_composer.h"
@@ -13,6 +14,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QTransform>
 
 #include <functional>
 #include <memory>
@@ -334,3 +336,60 @@ TEST_F(KeepPreviousFrameTest, WithoutItTheBackgroundStays) {
 }
 
 }  // namespace
+
+// Without slow motion, a GIF or a kept previous frame, the screen already
+// shows the slide as it was loaded: stopping draws nothing again.
+TEST_F(PictureAnimationTest, StoppingAStillPictureRedrawsOnlyWhatMoves) {
+  struct Case {
+    const char* name;
+    bool panning;
+    bool keepPreviousFrame;
+    bool redraws;
+  };
+  for (const Case& c : {Case{"still", false, false, false}, Case{"panning", true, false, true},
+                        Case{"kept previous frame", false, true, true}}) {
+    SCOPED_TRACE(c.name);
+    PictureAnimation::Settings settings = c.panning ? panning() : PictureAnimation::Settings{};
+    settings.KeepPreviousFrame = c.keepPreviousFrame;
+    PictureAnimation& animation = make(settings);
+    showStill(kRed, QRect(50, 40, 60, 30));
+    const QImage composed = buffer().copy();
+    animation.AnimateGif();
+    repaints_ = 0;
+    animation.StopGif();
+    EXPECT_EQ(repaints_, c.redraws ? 1 : 0);
+    EXPECT_FALSE(animation.running());
+    if (!c.redraws) {
+      EXPECT_EQ(lastFrame(), composed);
+      EXPECT_EQ(buffer(), composed);
+    }
+  }
+}
+
+// The slow motion's picture is readied on a worker when the slide loads;
+// the motion then draws exactly what it draws from a picture set at its start.
+TEST(StillPictureTick, APreparedPictureDrawsAsOneSetAtTheStart) {
+  QImage picture(64, 48, QImage::Format_ARGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba(x * 4, y * 5, 128, x < 2 ? 0 : 255));
+  const QImage other = support::solidPicture(QSize(30, 20), kGreen);
+  const QImage background = support::solidPicture(QSize(120, 90), kBlue).convertToFormat(QImage::Format_RGB32);
+  const QTransform transform = QTransform().translate(20.25, 10.5).rotate(7).scale(1.3, 1.2);
+  const auto drawn = [&](StillPictureTick& tick) {
+    QImage target;
+    tick.kernel().draw(target, background, transform, 1);
+    return target;
+  };
+  StillPictureTick direct;
+  direct.setImageFrame(picture);
+  StillPictureTick prepared;
+  prepared.setImageFrame(other);  // the former slide's picture, whose memory is reused
+  prepared.prepareImageFrame(picture);
+  prepared.setImageFrame(picture);
+  EXPECT_EQ(drawn(prepared), drawn(direct));
+  // Prepared for one picture, started with another: the other is drawn.
+  StillPictureTick mismatched;
+  mismatched.prepareImageFrame(other);
+  mismatched.setImageFrame(picture);
+  EXPECT_EQ(drawn(mismatched), drawn(direct));
+}
