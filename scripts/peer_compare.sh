@@ -7,10 +7,12 @@
 #   scripts/peer_compare.sh [--build DIR] [--size WxH] [--seconds N]
 #
 # Programs: this runtime with transitions and slow zoom/pan, the same with
-# hard cuts, glslideshow of XScreenSaver (fade and pan/zoom, software
-# OpenGL) and feh -D 3 (cuts). The peers are installed from Debian for the
-# measurement only. DIR holds the runtime and saverkit (default: the
-# release preset's folder, built first). Defaults: 1920x1080, 60 s.
+# hard cuts and no zoom/pan, then transitions without and hard cuts with
+# zoom/pan (so what each costs can be told apart), glslideshow of
+# XScreenSaver (fade and pan/zoom, software OpenGL) and feh -D 3 (cuts). The
+# peers are installed from Debian for the measurement only. DIR holds the
+# runtime and saverkit (default: the release preset's folder, built first).
+# Defaults: 1920x1080, 60 s.
 set -euo pipefail
 # shellcheck source=lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -23,7 +25,7 @@ while [[ $# -gt 0 ]]; do
     --build) build=${2:?--build needs a folder}; shift ;;
     --size) size=${2:?--size needs WxH}; shift ;;
     --seconds) seconds=${2:?--seconds needs a number}; shift ;;
-    -h|--help) sed -n '2,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h|--help) sed -n '2,15s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) die "unknown argument: $1 (try --help)" ;;
   esac
   shift
@@ -65,6 +67,8 @@ JSON
 }
 pack transitions true '\u0073\u0001\u0017\u0005\u0067'
 pack cuts false ''
+pack transitions-still false '\u0073\u0001\u0017\u0005\u0067'
+pack cuts-zoompan true ''
 
 export XDG_RUNTIME_DIR="$work" HOME="$work" XDG_CONFIG_HOME="$work/config"
 # glslideshow takes its pictures from the folder its settings name.
@@ -126,6 +130,8 @@ run() {
 
 run "runtime transitions" runtime "$work/transitions.scr" /s
 run "runtime hard cuts" runtime "$work/cuts.scr" /s
+run "transitions, no zoom/pan" runtime "$work/transitions-still.scr" /s
+run "hard cuts + zoom/pan" runtime "$work/cuts-zoompan.scr" /s
 run "glslideshow" swaps "$glslideshow" -root -duration 3 -fps
 run "feh -D 3" none feh -D 3 -F -Z --hide-pointer "$work/pictures"
 

@@ -87,25 +87,24 @@ std::optional<JpegHeader> readJpegHeader(const QByteArray& bytes) {
   return header;
 }
 
-int jpegScaleDenominator(QSize upright, QSize cover) {
-  if (cover.isEmpty()) return 1;
-  for (int denominator : {8, 4, 2}) {
-    const QSize scaled = jpegScaledSize(upright, denominator);
-    if (scaled.width() >= cover.width() && scaled.height() >= cover.height()) return denominator;
+int jpegScaleEighths(QSize upright, QSize cover) {
+  if (cover.isEmpty()) return 8;
+  for (int eighths = 1; eighths < 8; ++eighths) {
+    const QSize scaled = jpegScaledSize(upright, eighths);
+    if (scaled.width() >= cover.width() && scaled.height() >= cover.height()) return eighths;
   }
-  return 1;
+  return 8;
 }
 
-QSize jpegScaledSize(QSize size, int denominator) {
-  const tjscalingfactor factor{1, denominator};
+QSize jpegScaledSize(QSize size, int eighths) {
+  const tjscalingfactor factor{eighths, 8};
   return QSize(TJSCALED(size.width(), factor), TJSCALED(size.height(), factor));
 }
 
 std::optional<QImage> decodeJpeg(const QByteArray& bytes, const JpegHeader& header, QSize cover) {
   // The cover is given upright; the decoder scales the stored picture, whose
   // sides are swapped for a quarter turn, by the same factor either way.
-  const int denominator = jpegScaleDenominator(header.upright(), cover);
-  const QSize scaled = jpegScaledSize(header.stored, denominator);
+  const QSize scaled = jpegScaledSize(header.stored, jpegScaleEighths(header.upright(), cover));
   if (scaled.isEmpty()) return std::nullopt;
 
   std::optional<QImage> stored;

@@ -19,12 +19,13 @@ struct JpegHeader {
 // when the bytes do not start a readable JPEG.
 std::optional<JpegHeader> readJpegHeader(const QByteArray& bytes);
 
-// The DCT scales the decoder may use: 1/1, 1/2, 1/4, 1/8 (5/8 and 3/4 decode
-// slower than full size). Returns the denominator of the smallest scale whose
-// upright size still covers `cover` in both directions; 1 for an empty cover.
-int jpegScaleDenominator(QSize upright, QSize cover);
-// A size after DCT scaling by 1/denominator (rounded up, as the decoder does).
-QSize jpegScaledSize(QSize size, int denominator);
+// The decoder scales by eighths in its DCT: 1/8, 2/8 … 8/8. Returns the
+// numerator of the smallest scale whose upright size still covers `cover` in
+// both directions (a decode buffer no larger than needed); 8 for an empty
+// cover.
+int jpegScaleEighths(QSize upright, QSize cover);
+// A size after DCT scaling by eighths/8 (rounded up, as the decoder does).
+QSize jpegScaledSize(QSize size, int eighths);
 
 // The picture upright, opaque, Format_RGB32, decoded at the scale above.
 // nullopt for a damaged or cut-off stream; the caller checks the budget.

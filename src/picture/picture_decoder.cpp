@@ -140,7 +140,7 @@ std::optional<DecodedPicture> decodeJpegPicture(const QByteArray& bytes, QSize c
   const auto header = readJpegHeader(bytes);
   if (!header || !withinPictureBudget(header->stored, budget)) return std::nullopt;
   // The decoded picture, and a turned copy while it is still alive.
-  const QSize scaled = jpegScaledSize(header->stored, jpegScaleDenominator(header->upright(), coverSize));
+  const QSize scaled = jpegScaledSize(header->stored, jpegScaleEighths(header->upright(), coverSize));
   const qint64 cost = pictureBytes(scaled, QImage::Format_RGB32) * (header->orientation == kOrientationUpright ? 1 : 2);
   if (!withinByteBudget(cost, describe("a JPEG", header->upright()), budget)) return std::nullopt;
   auto image = decodeJpeg(bytes, *header, coverSize);

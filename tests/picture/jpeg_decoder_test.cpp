@@ -48,23 +48,24 @@ bool near(QRgb a, QRgb b) {
 TEST(JpegDecoder, ChoosesTheSmallestCoveringDctScale) {
   const struct {
     QSize upright, cover;
-    int denominator;
+    int eighths;
   } cases[] = {
-      {{6000, 4000}, {1920, 1080}, 2},  // 3000×2000 covers; 1500×1000 does not
-      {{6000, 4000}, {1620, 1080}, 2},  // the mode-0 rectangle on a 1080p screen
-      {{6000, 4000}, {3240, 2160}, 1},  // the same on a 4K screen
-      {{6000, 4000}, {700, 400}, 8},    // 750×500
-      {{6000, 4000}, {800, 600}, 4},    // 1/8 is 750 wide, too narrow
-      {{6000, 4000}, {3000, 2000}, 2},  // exactly covered
-      {{6000, 4000}, {3001, 2000}, 1},
-      {{6001, 4001}, {751, 501}, 8},    // scaled sizes round up
-      {{6000, 4000}, {}, 1},            // no cover: full size
-      {{640, 480}, {1920, 1080}, 1},    // a small picture is never scaled down
-      {{4000, 6000}, {1080, 1620}, 2},  // portrait
-      {{4000, 6000}, {1620, 1080}, 2},  // a wide cover on a tall picture: the width decides
+      {{6000, 4000}, {1920, 1080}, 3},  // 2250×1500 covers; 1500×1000 does not
+      {{6000, 4000}, {1620, 1080}, 3},  // the mode-0 rectangle on a 1080p screen
+      {{6000, 4000}, {3240, 2160}, 5},  // the same on a 4K screen: 3750×2500
+      {{6000, 4000}, {3840, 2160}, 6},  // a 4K screen: 4500×3000
+      {{6000, 4000}, {700, 400}, 1},    // 750×500
+      {{6000, 4000}, {800, 600}, 2},    // 1/8 is 750 wide, too narrow
+      {{6000, 4000}, {3000, 2000}, 4},  // exactly covered
+      {{6000, 4000}, {5251, 2000}, 8},  // 7/8 is 5250 wide
+      {{6001, 4001}, {751, 501}, 1},    // scaled sizes round up
+      {{6000, 4000}, {}, 8},            // no cover: full size
+      {{640, 480}, {1920, 1080}, 8},    // a small picture is never scaled down
+      {{4000, 6000}, {1080, 1620}, 3},  // portrait
+      {{4000, 6000}, {1620, 1080}, 4},  // a wide cover on a tall picture: the width decides
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(jpegScaleDenominator(c.upright, c.cover), c.denominator)
+    EXPECT_EQ(jpegScaleEighths(c.upright, c.cover), c.eighths)
         << c.upright.width() << "x" << c.upright.height() << " cover " << c.cover.width() << "x"
         << c.cover.height();
   }
@@ -79,14 +80,16 @@ TEST(JpegDecoder, DecodesAtTheChosenScaleAndReportsTheFullSize) {
     QSize cover, decoded, full;
   } cases[] = {
       {"1/8 covers", jpeg, {80, 60}, {80, 60}, {640, 480}},
-      {"one pixel wider needs 1/4", jpeg, {81, 60}, {160, 120}, {640, 480}},
-      {"1/2", jpeg, {300, 200}, {320, 240}, {640, 480}},
+      {"one pixel wider needs 2/8", jpeg, {81, 60}, {160, 120}, {640, 480}},
+      {"4/8", jpeg, {300, 200}, {320, 240}, {640, 480}},
+      {"3/8", jpeg, {240, 180}, {240, 180}, {640, 480}},
+      {"6/8", jpeg, {420, 300}, {480, 360}, {640, 480}},
       {"larger than the picture", jpeg, {1920, 1080}, {640, 480}, {640, 480}},
       {"no cover", jpeg, {}, {640, 480}, {640, 480}},
       // A quarter turn: the scale is chosen against the upright size, so a
       // 60 × 80 cover is met by 1/8 (80 × 60 stored, 60 × 80 upright).
       {"turned, 1/8", turned, {60, 80}, {60, 80}, {480, 640}},
-      {"turned, 61 wide needs 1/4", turned, {61, 80}, {120, 160}, {480, 640}},
+      {"turned, 61 wide needs 2/8", turned, {61, 80}, {120, 160}, {480, 640}},
   };
   for (const auto& c : cases) {
     const auto picture = decodeJpegBytes(c.bytes, c.cover);
@@ -105,7 +108,7 @@ TEST(JpegDecoder, ScaledDecodeMatchesFullDecode) {
   const QByteArray jpeg = encode(fixtures::photoLike({1600, 1200}), "jpeg", 90);
   const auto full = decodeJpegBytes(jpeg);
   ASSERT_TRUE(full);
-  for (QSize cover : {QSize(800, 600), QSize(400, 300), QSize(200, 150)}) {
+  for (QSize cover : {QSize(800, 600), QSize(600, 450), QSize(400, 300), QSize(200, 150)}) {
     const auto scaled = decodeJpegBytes(jpeg, cover);
     ASSERT_TRUE(scaled);
     ASSERT_LT(scaled->image.width(), 1600);
