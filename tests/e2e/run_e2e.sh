@@ -278,6 +278,8 @@ source "$HERE/feed_cases.sh"
 source "$HERE/video_cases.sh"
 # shellcheck source=sound_cases.sh
 source "$HERE/sound_cases.sh"
+# shellcheck source=lazy_library_cases.sh
+source "$HERE/lazy_library_cases.sh"
 
 if [ "$FAILURES" -ne 0 ]; then
   echo "$FAILURES end-to-end test(s) failed; the programs' output:"

@@ -1,0 +1,183 @@
+#include "fluidsynth_library.h"
+
+#include "debug_log.h"
+#include "shared_library.h"
+
+#include <fluidsynth.h>
+
+#include <atomic>
+#include <mutex>
+
+// Every FluidSynth function MidiRenderer calls.
+#define SAVER_FLUID_FUNCTIONS(X)       \
+  X(fluid_set_log_function)            \
+  X(new_fluid_settings)                \
+  X(delete_fluid_settings)             \
+  X(fluid_settings_setstr)             \
+  X(fluid_settings_setint)             \
+  X(fluid_settings_setnum)             \
+  X(new_fluid_synth)                   \
+  X(delete_fluid_synth)                \
+  X(fluid_synth_sfload)                \
+  X(new_fluid_player)                  \
+  X(delete_fluid_player)               \
+  X(fluid_player_add_mem)              \
+  X(fluid_player_play)                 \
+  X(fluid_player_stop)                 \
+  X(fluid_player_get_status)           \
+  X(new_fluid_file_renderer)           \
+  X(delete_fluid_file_renderer)        \
+  X(fluid_file_renderer_process_block)
+
+namespace sound {
+
+struct FluidSynthLibrary::Functions {
+#define SAVER_FLUID_POINTER(name) decltype(&::name) name = nullptr;
+  SAVER_FLUID_FUNCTIONS(SAVER_FLUID_POINTER)
+#undef SAVER_FLUID_POINTER
+};
+
+namespace {
+
+std::atomic<const FluidSynthLibrary*> substitute{nullptr};
+
+}  // namespace
+
+FluidSynthLibrary::FluidSynthLibrary(const QString& fileName)
+    : library_(std::make_unique<platform::SharedLibrary>(fileName)), functions_(std::make_unique<Functions>()) {
+  if (!library_->isOpen()) {
+    error_ = library_->errorString();
+    return;
+  }
+  // All or nothing: no synthesizer is made that could not be deleted.
+  Functions found;
+  bool complete = true;
+#define SAVER_FLUID_RESOLVE(name)                                                    \
+  found.name = reinterpret_cast<decltype(found.name)>(library_->resolve(#name));     \
+  if (found.name == nullptr && complete) {                                           \
+    complete = false;                                                                \
+    error_ = library_->errorString();                                                \
+  }
+  SAVER_FLUID_FUNCTIONS(SAVER_FLUID_RESOLVE)
+#undef SAVER_FLUID_RESOLVE
+  if (complete) *functions_ = found;
+}
+
+FluidSynthLibrary::~FluidSynthLibrary() = default;
+
+bool FluidSynthLibrary::available() const { return functions_->new_fluid_settings != nullptr; }
+
+const FluidSynthLibrary& FluidSynthLibrary::shared() {
+  if (const FluidSynthLibrary* library = substitute.load()) return *library;
+  static std::once_flag once;
+  static const FluidSynthLibrary* library = nullptr;
+  std::call_once(once, [] {
+    library = new FluidSynthLibrary(QString::fromLatin1(kFileName));
+    if (!library->available()) {
+      platform::DebugLog(QStringLiteral("Library %1 could not be loaded: %2")
+                             .arg(QLatin1String(kFileName), library->error()));
+    }
+  });
+  return *library;
+}
+
+void FluidSynthLibrary::substituteForTesting(const FluidSynthLibrary* library) { substitute = library; }
+
+}  // namespace sound
+
+namespace {
+
+const sound::FluidSynthLibrary::Functions& fluid() { return sound::FluidSynthLibrary::shared().functions(); }
+
+}  // namespace
+
+// The renderer's calls, forwarded to the library opened at run time.
+extern "C" {
+
+fluid_log_function_t fluid_set_log_function(int level, fluid_log_function_t fun, void* data) {
+  const auto f = fluid().fluid_set_log_function;
+  return f != nullptr ? f(level, fun, data) : nullptr;
+}
+
+fluid_settings_t* new_fluid_settings(void) {
+  const auto f = fluid().new_fluid_settings;
+  return f != nullptr ? f() : nullptr;
+}
+
+void delete_fluid_settings(fluid_settings_t* settings) {
+  if (const auto f = fluid().delete_fluid_settings) f(settings);
+}
+
+int fluid_settings_setstr(fluid_settings_t* settings, const char* name, const char* str) {
+  const auto f = fluid().fluid_settings_setstr;
+  return f != nullptr ? f(settings, name, str) : FLUID_FAILED;
+}
+
+int fluid_settings_setint(fluid_settings_t* settings, const char* name, int val) {
+  const auto f = fluid().fluid_settings_setint;
+  return f != nullptr ? f(settings, name, val) : FLUID_FAILED;
+}
+
+int fluid_settings_setnum(fluid_settings_t* settings, const char* name, double val) {
+  const auto f = fluid().fluid_settings_setnum;
+  return f != nullptr ? f(settings, name, val) : FLUID_FAILED;
+}
+
+fluid_synth_t* new_fluid_synth(fluid_settings_t* settings) {
+  const auto f = fluid().new_fluid_synth;
+  return f != nullptr ? f(settings) : nullptr;
+}
+
+void delete_fluid_synth(fluid_synth_t* synth) {
+  if (const auto f = fluid().delete_fluid_synth) f(synth);
+}
+
+int fluid_synth_sfload(fluid_synth_t* synth, const char* filename, int reset_presets) {
+  const auto f = fluid().fluid_synth_sfload;
+  return f != nullptr ? f(synth, filename, reset_presets) : FLUID_FAILED;
+}
+
+fluid_player_t* new_fluid_player(fluid_synth_t* synth) {
+  const auto f = fluid().new_fluid_player;
+  return f != nullptr ? f(synth) : nullptr;
+}
+
+void delete_fluid_player(fluid_player_t* player) {
+  if (const auto f = fluid().delete_fluid_player) f(player);
+}
+
+int fluid_player_add_mem(fluid_player_t* player, const void* buffer, size_t len) {
+  const auto f = fluid().fluid_player_add_mem;
+  return f != nullptr ? f(player, buffer, len) : FLUID_FAILED;
+}
+
+int fluid_player_play(fluid_player_t* player) {
+  const auto f = fluid().fluid_player_play;
+  return f != nullptr ? f(player) : FLUID_FAILED;
+}
+
+int fluid_player_stop(fluid_player_t* player) {
+  const auto f = fluid().fluid_player_stop;
+  return f != nullptr ? f(player) : FLUID_FAILED;
+}
+
+int fluid_player_get_status(fluid_player_t* player) {
+  const auto f = fluid().fluid_player_get_status;
+  return f != nullptr ? f(player) : FLUID_FAILED;
+}
+
+fluid_file_renderer_t* new_fluid_file_renderer(fluid_synth_t* synth) {
+  const auto f = fluid().new_fluid_file_renderer;
+  return f != nullptr ? f(synth) : nullptr;
+}
+
+void delete_fluid_file_renderer(fluid_file_renderer_t* dev) {
+  if (const auto f = fluid().delete_fluid_file_renderer) f(dev);
+}
+
+int fluid_file_renderer_process_block(fluid_file_renderer_t* dev) {
+  const auto f = fluid().fluid_file_renderer_process_block;
+  return f != nullptr ? f(dev) : FLUID_FAILED;
+}
+
+}  // extern "C"
