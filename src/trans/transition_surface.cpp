@@ -131,7 +131,9 @@ TransitionSurface::TransitionSurface(const QImage& newFrame, const QImage& oldFr
   NewFrame = frameOf(newFrame, size);
   OldFrame = frameOf(oldFrame, size);
   WorkFrame = OldFrame.copy();
-  Accumulated = OldFrame.copy();
+  // Shared until the first kept part is written into it: a crossfade, for
+  // one, never writes it and never pays for its copy.
+  Accumulated = OldFrame;
   if (hardware_ != nullptr) {
     // The new frame becomes one opaque texture; Target2 keeps the screen as it is.
     QImage opaque = NewFrame.convertToFormat(QImage::Format_ARGB32);
