@@ -7,7 +7,8 @@ namespace platform {
 // A shared library opened by its file name (a soname such as "libz.so.1", or
 // a DLL's name) through the system's own search, and the addresses of its
 // functions. The library is closed when the object goes; keep the object for
-// as long as any resolved function may run.
+// as long as any resolved function may run. (On Linux a library once opened
+// stays mapped until the process ends, whatever the object does.)
 class SharedLibrary {
  public:
   explicit SharedLibrary(const QString& fileName);

@@ -52,6 +52,10 @@ class BilinearAffine {
   void adopt(PaddedPicture picture);
   // Gives up the picture, handing back its memory for pad() to reuse.
   QImage releasePicture();
+  // The picture as held, without its edge: a read-only image over the
+  // kernel's own pixels (premultiplied), which it keeps alive. A caller that
+  // keeps the picture anyway holds it once instead of twice.
+  QImage pictureView() const;
 
   // Once per slide. Any format; it is held premultiplied.
   void setPicture(const QImage& picture, Edge edge = Edge::Clear);

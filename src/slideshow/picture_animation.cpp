@@ -53,7 +53,13 @@ void PictureAnimation::AnimateGif() {
     motion_.start(pictureRect_, buffer.height(), random_, started);
     prepareBackground(buffer.size());
     // Without slow motion the picture is only ever blended at its place.
-    if (settings_.motion.on()) still_.setImageFrame(surfaces_.ImageFrame);
+    if (settings_.motion.on()) {
+      still_.setImageFrame(surfaces_.ImageFrame);
+      // The ticks draw from the kernel's copy: ImageFrame becomes a view of
+      // it, and the picture is held once, not twice.
+      const QImage view = still_.kernel().pictureView();
+      if (view.size() == surfaces_.ImageFrame.size()) surfaces_.ImageFrame = view;
+    }
   } else if (animatesGif() && surfaces_.currentScreen() < surfaces_.screenCount()) {
     prepareBackground(surfaces_.screen(surfaces_.currentScreen()).BufferMain.size());
   }

@@ -105,8 +105,10 @@ SlideLoader::Result SlideLoader::LoadImage(int index, bool desktopStart, const D
   composer_.drawOverlays(frame, index);
   mark("Time taken to draw overlays: ");
   surfaces_.pictureDecoded = true;
-  surfaces_.ImageFrame = frame.imageFrame;
-  screen.BufferMain = frame.screencopy;
+  surfaces_.ImageFrame = std::move(frame.imageFrame);
+  screen.BufferMain = std::move(frame.screencopy);
+  // Its pictures live on in the surfaces only: the slow motion may replace
+  // ImageFrame by its own copy and free the pixels.
   lastComposed_ = std::move(frame);
   mark("Time taken to draw to BufferMain: ");
   mark("Time taken to end LoadImage: ");

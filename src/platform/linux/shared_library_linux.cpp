@@ -17,8 +17,9 @@ QString lastError() {
 SharedLibrary::SharedLibrary(const QString& fileName) : fileName_(fileName) {
   // Bound at once: a library whose own dependencies are missing fails here,
   // not in the middle of a call. Kept local so its symbols do not stand in
-  // for anyone else's.
-  handle_ = dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_LOCAL);
+  // for anyone else's. Never unmapped: media libraries leave threads and
+  // static state behind them that would point into freed code and data.
+  handle_ = dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle_ == nullptr) {
     error_ = lastError();
     if (error_.isEmpty()) error_ = QStringLiteral("%1: cannot be opened").arg(fileName);
