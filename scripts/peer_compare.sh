@@ -88,17 +88,19 @@ results=()
 run() {
   local name=$1 fps_source=$2
   shift 2
+  # The files of the run are named after it, with letters and digits only.
+  local file=$work/${name//[^A-Za-z0-9]/_}
   start_xvfb "${size}x24"
-  : >"$work/$name.log"
-  : >"$work/$name.swaps"
+  : >"$file.log"
+  : >"$file.swaps"
   # An OpenGL peer counts its frames through the preloaded swap counter.
   local preload=""
   [[ $fps_source == swaps ]] && preload="$work/swap_counter.so"
-  SAVER_DEBUG_LOG="$work/$name.log" QT_QPA_PLATFORM=xcb SWAP_COUNT_FILE="$work/$name.swaps" LD_PRELOAD="$preload" "$@" \
-    >"$work/$name.out" 2>&1 &
+  SAVER_DEBUG_LOG="$file.log" QT_QPA_PLATFORM=xcb SWAP_COUNT_FILE="$file.swaps" LD_PRELOAD="$preload" "$@" \
+    >"$file.out" 2>&1 &
   saver_pid=$!
   sleep "$seconds"
-  kill -0 "$saver_pid" 2>/dev/null || die "$name ended early: $(tail -n 5 "$work/$name.out")"
+  kill -0 "$saver_pid" 2>/dev/null || die "$name ended early: $(tail -n 5 "$file.out")"
   local ticks peak
   ticks=$(cpu_ticks "$saver_pid")
   peak=$(peak_kib "$saver_pid")
@@ -115,14 +117,14 @@ run() {
                  /GifTimer drew/ {split($0, w, " "); for (i = 1; i <= NF; i++) {
                    if ($i == "drew") g = $(i + 1); if ($i == "from") a = $(i + 1); if ($i == "to") b = $(i + 1) } }
                  END {printf "transitions %s, redraws %s", (t > 0 ? sprintf("%.0f", f * 1000 / t) : "-"),
-                             (b > a ? sprintf("%.0f", (g - 1) * 1000 / (b - a)) : "-")}' "$work/$name.log")
+                             (b > a ? sprintf("%.0f", (g - 1) * 1000 / (b - a)) : "-")}' "$file.log")
       ;;
     swaps)
-      fps=$(awk '{ if ($3 > $2) printf "%.1f", ($1 - 1) * 1000 / ($3 - $2) }' "$work/$name.swaps")
+      fps=$(awk '{ if ($3 > $2) printf "%.1f", ($1 - 1) * 1000 / ($3 - $2) }' "$file.swaps")
       ;;
   esac
   local stall
-  stall=$(sed -n 's/^Longest user-interface stall: \([0-9]*\) ms$/\1 ms/p' "$work/$name.log" | tail -n 1)
+  stall=$(sed -n 's/^Longest user-interface stall: \([0-9]*\) ms$/\1 ms/p' "$file.log" | tail -n 1)
   results+=("$(awk -v n="$name" -v t="$ticks" -v hz="$ticks_per_second" -v s="$seconds" -v p="$peak" \
     -v f="$fps" -v st="${stall:--}" \
     'BEGIN { printf "| %-22s | %5.1f %% | %5.0f MiB | %-32s | %-8s |", n, 100 * t / (hz * s), p / 1024, f, st }')")

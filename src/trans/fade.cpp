@@ -12,21 +12,18 @@ namespace {
 
 int roundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
+// The frames of a transition share one size and format.
+
 // The new frame at the master alpha over the old one.
 void drawCrossfade(TransitionSurface& surface, int alpha) {
-  for (int y = 0; y < surface.FrameHeight; ++y) {
-    const auto* over = reinterpret_cast<const quint32*>(surface.NewFrame.constScanLine(y));
-    const auto* under = reinterpret_cast<const quint32*>(surface.OldFrame.constScanLine(y));
-    blendRow(over, under, reinterpret_cast<quint32*>(surface.WorkFrame.scanLine(y)), surface.FrameWidth, alpha);
-  }
+  blendFrame(surface.NewFrame.constBits(), surface.OldFrame.constBits(), surface.WorkFrame.bits(),
+             surface.WorkFrame.bytesPerLine(), surface.FrameWidth, surface.FrameHeight, alpha);
 }
 
 // A frame at the master alpha over black.
 void drawOverBlack(TransitionSurface& surface, const QImage& frame, int alpha) {
-  for (int y = 0; y < surface.FrameHeight; ++y) {
-    const auto* over = reinterpret_cast<const quint32*>(frame.constScanLine(y));
-    fadeRow(over, reinterpret_cast<quint32*>(surface.WorkFrame.scanLine(y)), surface.FrameWidth, alpha);
-  }
+  fadeFrame(frame.constBits(), surface.WorkFrame.bits(), surface.WorkFrame.bytesPerLine(), surface.FrameWidth,
+            surface.FrameHeight, alpha);
 }
 
 }  // namespace

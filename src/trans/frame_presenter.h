@@ -23,6 +23,17 @@ class FramePresenter {
   virtual bool showsFrameNow() const { return true; }
   // Shows the frame held back last, if any.
   virtual void flush() {}
+  // Takes `frame`, which differs from the frame shown before everywhere, as
+  // the screen's new content by exchanging buffers, as a double-buffered
+  // window flips: `frame` comes back holding a buffer of the same size and
+  // format whose pixels the caller must rewrite before it shows them.
+  // Returns false (and leaves `frame` alone) when this presenter does not
+  // take frames so or the frame would not reach the screen now; the caller
+  // then presents it as usual.
+  virtual bool adoptFrame(QImage& frame) {
+    (void)frame;
+    return false;
+  }
 };
 
 }  // namespace trans

@@ -7,6 +7,7 @@
 #include "transition_surface.h"
 
 #include <cmath>
+#include <utility>
 
 namespace trans {
 
@@ -21,6 +22,13 @@ class ScreenPresenter : public FramePresenter {
   void presentFrame(const QImage& workFrame, const std::vector<EdgeRect>& changed) override {
     for (const EdgeRect& rect : changed) copyPart(workFrame, rect, screen_, rect);
     afterFrame_();
+  }
+  // A frame redrawn whole becomes the screen by a flip of buffers.
+  bool adoptFrame(QImage& frame) override {
+    if (frame.size() != screen_.size() || frame.format() != screen_.format()) return false;
+    std::swap(screen_, frame);
+    afterFrame_();
+    return true;
   }
   const QImage& screen() const { return screen_; }
 

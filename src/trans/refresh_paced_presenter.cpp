@@ -42,6 +42,16 @@ void RefreshPacedPresenter::flush() {
   if (heldFrame_ != nullptr) show(*heldFrame_);
 }
 
+bool RefreshPacedPresenter::adoptFrame(QImage& frame) {
+  if (!showsFrameNow() || !screen_.adoptFrame(frame)) return false;
+  // The whole frame went: whatever was held is part of it.
+  lastShownMs_ = clock_.nowMs();
+  pending_.clear();
+  heldFrame_ = nullptr;
+  ++shownFrames_;
+  return true;
+}
+
 void RefreshPacedPresenter::show(const QImage& workFrame) {
   lastShownMs_ = clock_.nowMs();
   screen_.presentFrame(workFrame, pending_);

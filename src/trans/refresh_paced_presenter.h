@@ -24,6 +24,7 @@ class RefreshPacedPresenter : public FramePresenter {
   // Shows the frame held back last, if any: the transition's last frame
   // always reaches the screen.
   void flush() override;
+  bool adoptFrame(QImage& frame) override;
 
   int shownFrames() const { return shownFrames_; }
 

@@ -183,6 +183,14 @@ bool TransitionSurface::BeginFrame(bool blackBackground) {
   return true;
 }
 
+bool TransitionSurface::BeginWholeFrame(bool blackBackground) {
+  if (hardware_ != nullptr) return BeginFrame(blackBackground);
+  // Every pixel is written anew: what would be restored is overwritten anyway.
+  restore_.clear();
+  wholeFrameRewritten_ = true;
+  return true;
+}
+
 void TransitionSurface::DrawNewPart() {
   if (hardware_ != nullptr) {
     try {
@@ -264,6 +272,8 @@ void TransitionSurface::PresentFrame() {
     if (hardware_ != nullptr) {
       hardware_->canvas->present();
       FlushPersistQueue();
+    } else if (wholeFrameRewritten_ && !OnFrame && adoptWholeFrame()) {
+      // The presenter took the frame; WorkFrame is its former buffer.
     } else {
       if (wholeFrameChanged_) {
         presenter_.presentFrame(WorkFrame, {EdgeRect{0, 0, FrameWidth, FrameHeight}});
@@ -277,7 +287,19 @@ void TransitionSurface::PresentFrame() {
   }
   changed_.clear();
   wholeFrameChanged_ = OnFrame != nullptr;
+  wholeFrameRewritten_ = false;
   ++presentedFrames_;
+}
+
+bool TransitionSurface::adoptWholeFrame() {
+  if (!presenter_.adoptFrame(WorkFrame)) return false;
+  if (WorkFrame.size() != QSize(FrameWidth, FrameHeight) || WorkFrame.format() != kFrameFormat) {
+    WorkFrame = QImage(FrameWidth, FrameHeight, kFrameFormat);
+  }
+  // Nothing of the buffer handed back is known: a frame that does not
+  // rewrite it whole starts from what persists, everywhere.
+  restore_.assign(1, EdgeRect{0, 0, FrameWidth, FrameHeight});
+  return true;
 }
 
 void TransitionSurface::FlushPersistQueue() {

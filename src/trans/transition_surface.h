@@ -38,6 +38,10 @@ class TransitionSurface {
                     slideshow::TDXRecord* hardware = nullptr);
 
   bool BeginFrame(bool blackBackground = false);
+  // A frame in which the runner rewrites every pixel of WorkFrame itself (a
+  // fade step): nothing is restored first, and the finished frame may be
+  // handed to the presenter whole instead of copied.
+  bool BeginWholeFrame(bool blackBackground = false);
   // SrcRect of the new frame to DstRect of the frame (stretched when the
   // sizes differ), kept for the following frames.
   void DrawNewPart();
@@ -105,6 +109,9 @@ class TransitionSurface {
   // last one that meets `area`.
   void applyKeptParts(const EdgeRect& area);
   void FlushPersistQueue();
+  // Hands the wholly rewritten WorkFrame to the presenter by exchanging
+  // buffers, when the presenter takes frames so.
+  bool adoptWholeFrame();
 
   FramePresenter& presenter_;
   slideshow::TDXRecord* hardware_ = nullptr;
@@ -117,6 +124,7 @@ class TransitionSurface {
   std::vector<KeptPart> keptParts_;  // new parts drawn into WorkFrame, not yet into Accumulated
   std::vector<EdgeRect> changed_;  // WorkFrame areas changed since the last presentation
   bool wholeFrameChanged_ = true;  // the first presentation shows everything
+  bool wholeFrameRewritten_ = false;  // since BeginWholeFrame
   int presentedFrames_ = 0;
 };
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace trans {
 namespace {
@@ -63,7 +65,7 @@ TEST(Fades, CrossfadeStepsFromAlphaOneTowards255) {
   }
 }
 
-// The blend kernels are cloned for AVX2: rows of every length and any alpha
+// The blend kernels have AVX2 forms: rows of every length and any alpha
 // give the rounded blend, the vector loop's tail included.
 TEST(Fades, BlendOfEveryChannelValueIsExactlyRounded) {
   QImage over(256, 1, QImage::Format_RGB32), under(256, 1, QImage::Format_RGB32);
@@ -73,8 +75,8 @@ TEST(Fades, BlendOfEveryChannelValueIsExactlyRounded) {
   }
   const auto* o = reinterpret_cast<const quint32*>(over.constScanLine(0));
   const auto* u = reinterpret_cast<const quint32*>(under.constScanLine(0));
-  for (int alpha : {0, 1, 2, 3, 127, 128, 200, 254, 255}) {
-    for (int count : {256, 255, 17, 1}) {
+  for (int alpha = 0; alpha <= 255; ++alpha) {
+    for (int count : {256, 255, 17, 8, 7, 1}) {
       std::vector<quint32> out(256, 0), dimmed(256, 0);
       blendRow(o, u, out.data(), count, alpha);
       fadeRow(o, dimmed.data(), count, alpha);
@@ -84,6 +86,48 @@ TEST(Fades, BlendOfEveryChannelValueIsExactlyRounded) {
       }
       if (count < 256) {
         EXPECT_EQ(out[size_t(count)], 0u);  // nothing written past the row
+      }
+    }
+  }
+}
+
+// Whole frames: a crossfade into an aligned frame is written past the cache,
+// any other frame row by row; both give the rows' exact blend, and nothing
+// is written between the rows.
+TEST(Fades, FramesBlendLikeTheirRows) {
+  constexpr int kStridePixels = 24;  // 96 bytes: a multiple of 32
+  constexpr int kHeight = 5;
+  std::vector<quint32> over(kStridePixels * kHeight), under(over.size());
+  for (size_t i = 0; i < over.size(); ++i) {
+    over[i] = 0xFF000000u | quint32(i * 2654435761u & 0xFFFFFFu);
+    under[i] = 0xFF000000u | quint32(i * 40503u & 0xFFFFFFu);
+  }
+  const auto bytes = [](const std::vector<quint32>& v) { return reinterpret_cast<const uchar*>(v.data()); };
+  struct Output {
+    alignas(32) quint32 pixels[kStridePixels * kHeight + 8];
+  };
+  auto output = std::make_unique<Output>();
+  for (const int offset : {0, 1}) {  // aligned, and one pixel off
+    for (const int width : {24, 21, 8, 3}) {
+      for (const int alpha : {0, 77, 128, 255}) {
+        SCOPED_TRACE(::testing::Message() << "offset " << offset << ", width " << width << ", alpha " << alpha);
+        quint32* out = output->pixels + offset;
+        std::fill(std::begin(output->pixels), std::end(output->pixels), 0x12345678u);
+        blendFrame(bytes(over), bytes(under), reinterpret_cast<uchar*>(out), kStridePixels * 4, width, kHeight, alpha);
+        for (int y = 0; y < kHeight; ++y) {
+          for (int x = 0; x < kStridePixels; ++x) {
+            const size_t i = size_t(y * kStridePixels + x);
+            ASSERT_EQ(out[i], x < width ? blended(over[i], under[i], alpha) : 0x12345678u) << x << ", " << y;
+          }
+        }
+        std::fill(std::begin(output->pixels), std::end(output->pixels), 0x12345678u);
+        fadeFrame(bytes(over), reinterpret_cast<uchar*>(out), kStridePixels * 4, width, kHeight, alpha);
+        for (int y = 0; y < kHeight; ++y) {
+          for (int x = 0; x < kStridePixels; ++x) {
+            const size_t i = size_t(y * kStridePixels + x);
+            ASSERT_EQ(out[i], x < width ? blended(over[i], qRgb(0, 0, 0), alpha) : 0x12345678u) << x << ", " << y;
+          }
+        }
       }
     }
   }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 namespace trans {
 namespace {
@@ -25,6 +26,18 @@ class ScreenRecorder : public FramePresenter {
     // The screen as shown at each moment; a later frame of the same moment replaces it.
     if (clock_ != nullptr) shownAt[clock_->nowMs()] = screen.copy();
   }
+  // A double-buffered screen takes a wholly redrawn frame by a flip.
+  bool adoptFrame(QImage& frame) override {
+    if (!flips) return false;
+    std::swap(screen, frame);
+    frame.fill(0xFF00FF00u);  // the returned buffer's pixels mean nothing
+    calls.push_back({EdgeRect{0, 0, screen.width(), screen.height()}});
+    ++flipped;
+    if (clock_ != nullptr) shownAt[clock_->nowMs()] = screen.copy();
+    return true;
+  }
+  bool flips = false;
+  int flipped = 0;
   QImage screen;
   std::vector<std::vector<EdgeRect>> calls;
   std::map<int64_t, QImage> shownAt;
@@ -38,10 +51,11 @@ struct TransitionRun {
   int64_t elapsedMs = 0;
   int shown = 0;
   std::map<int64_t, QImage> shownAt;
+  int flipped = 0;
 };
 
 // One whole transition on a manual clock that only the runner's sleeps move.
-TransitionRun runTransition(int effect, double refreshIntervalMs) {
+TransitionRun runTransition(int effect, double refreshIntervalMs, bool flippingScreen = false) {
   const QImage oldFrame = support::solidPicture(QSize(160, 90), qRgb(200, 30, 30));
   QImage newFrame(160, 90, QImage::Format_RGB32);
   for (int y = 0; y < newFrame.height(); ++y) {
@@ -52,12 +66,14 @@ TransitionRun runTransition(int effect, double refreshIntervalMs) {
   TransitionFlags flags;
   flags.TransitionRunning = true;
   ScreenRecorder screen(oldFrame.convertToFormat(QImage::Format_RGB32), &clock);
+  screen.flips = flippingScreen;
   RefreshPacedPresenter paced(screen, clock, refreshIntervalMs);
   TransitionSurface surface(newFrame, oldFrame, paced);
   const TransitionEnvironment environment{clock, [&clock](int ms) { clock.advanceMs(ms); }, flags, random, 1000};
   ExecuteTransition(effect, surface, environment);
   surface.FlushHeldFrame();
-  return TransitionRun{screen.screen, clock.nowMs() - 5000, static_cast<int>(screen.calls.size()), screen.shownAt};
+  return TransitionRun{screen.screen, clock.nowMs() - 5000, static_cast<int>(screen.calls.size()), screen.shownAt,
+                       screen.flipped};
 }
 
 TEST(RefreshPacedPresenter, ShowsAtMostOneFramePerRefreshWithTheSameEndAndDuration) {
@@ -87,6 +103,30 @@ TEST(RefreshPacedPresenter, EachShownFrameIsTheFrameOfItsMoment) {
       const auto same = uncapped.shownAt.find(ms);
       ASSERT_NE(same, uncapped.shownAt.end());
       EXPECT_EQ(shown, same->second);
+    }
+  }
+}
+
+// A fade step rewrites the whole frame: a screen that flips buffers takes
+// it without a copy, and shows the same frames at the same moments, paced or
+// not; the frames after a flip (the final one) start from what persists.
+TEST(RefreshPacedPresenter, AFlippingScreenShowsTheSameFramesOfAFade) {
+  for (const int effect : {115, 116}) {
+    for (const double interval : {0.0, 1000.0 / 60}) {
+      SCOPED_TRACE(::testing::Message() << effect << " at " << interval);
+      const TransitionRun copied = runTransition(effect, interval);
+      const TransitionRun flipped = runTransition(effect, interval, true);
+      EXPECT_GT(flipped.flipped, 10);
+      EXPECT_EQ(copied.flipped, 0);
+      EXPECT_EQ(flipped.finalScreen, copied.finalScreen);
+      EXPECT_EQ(flipped.elapsedMs, copied.elapsedMs);
+      EXPECT_EQ(flipped.shownAt.size(), copied.shownAt.size());
+      for (const auto& [ms, shown] : copied.shownAt) {
+        SCOPED_TRACE(ms);
+        const auto same = flipped.shownAt.find(ms);
+        ASSERT_NE(same, flipped.shownAt.end());
+        EXPECT_EQ(same->second, shown);
+      }
     }
   }
 }
