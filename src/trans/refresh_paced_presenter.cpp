@@ -1,6 +1,7 @@
 #include "refresh_paced_presenter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace trans {
 
@@ -40,6 +41,19 @@ bool RefreshPacedPresenter::showsFrameNow() const {
 
 void RefreshPacedPresenter::flush() {
   if (heldFrame_ != nullptr) show(*heldFrame_);
+}
+
+void RefreshPacedPresenter::pause(int ms, const std::function<void(int)>& sleep) {
+  const int64_t end = clock_.nowMs() + ms;
+  if (heldFrame_ != nullptr && lastShownMs_ && intervalMs_ > 0) {
+    const auto due = *lastShownMs_ + static_cast<int64_t>(std::ceil(intervalMs_));
+    if (due < end) {
+      if (due > clock_.nowMs()) sleep(static_cast<int>(due - clock_.nowMs()));
+      flush();
+    }
+  }
+  const int64_t left = end - clock_.nowMs();
+  if (left > 0) sleep(static_cast<int>(left));
 }
 
 bool RefreshPacedPresenter::adoptFrame(QImage& frame) {

@@ -4,6 +4,7 @@
 #include "frame_presenter.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,11 @@ class RefreshPacedPresenter : public FramePresenter {
   // always reaches the screen.
   void flush() override;
   bool adoptFrame(QImage& frame) override;
+  // The runner's pause between two frames, through `sleep`: a frame held
+  // back is shown when its refresh comes during the pause, so a screen
+  // gets the latest frame at every refresh even from a runner whose steps
+  // come a little sooner than that. The pause lasts as long as asked.
+  void pause(int ms, const std::function<void(int)>& sleep);
 
   int shownFrames() const { return shownFrames_; }
 

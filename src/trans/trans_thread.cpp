@@ -54,8 +54,8 @@ void TTransThread::run() {
     // The caller's copies are no longer needed once the worker holds its own.
     request_.newFrame = QImage();
     request_.oldFrame = QImage();
-    const TransitionEnvironment environment{clock,
-                                            [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
+    const auto sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    const TransitionEnvironment environment{clock, [&presenter, &sleep](int ms) { presenter.pause(ms, sleep); },
                                             *flags_, random, request_.durationMs};
     ExecuteTransition(request_.effect, surface, environment);
     surface.FlushHeldFrame();

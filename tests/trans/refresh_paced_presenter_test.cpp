@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace trans {
@@ -69,7 +70,10 @@ TransitionRun runTransition(int effect, double refreshIntervalMs, bool flippingS
   screen.flips = flippingScreen;
   RefreshPacedPresenter paced(screen, clock, refreshIntervalMs);
   TransitionSurface surface(newFrame, oldFrame, paced);
-  const TransitionEnvironment environment{clock, [&clock](int ms) { clock.advanceMs(ms); }, flags, random, 1000};
+  // The runner's pauses go through the presenter, as on the worker.
+  const auto sleep = [&clock](int ms) { clock.advanceMs(ms); };
+  const TransitionEnvironment environment{clock, [&paced, &sleep](int ms) { paced.pause(ms, sleep); }, flags, random,
+                                          1000};
   ExecuteTransition(effect, surface, environment);
   surface.FlushHeldFrame();
   return TransitionRun{screen.screen, clock.nowMs() - 5000, static_cast<int>(screen.calls.size()), screen.shownAt,
@@ -100,9 +104,11 @@ TEST(RefreshPacedPresenter, EachShownFrameIsTheFrameOfItsMoment) {
     ASSERT_GT(paced.shownAt.size(), 2u);
     for (const auto& [ms, shown] : paced.shownAt) {
       SCOPED_TRACE(ms);
-      const auto same = uncapped.shownAt.find(ms);
-      ASSERT_NE(same, uncapped.shownAt.end());
-      EXPECT_EQ(shown, same->second);
+      // A frame held back and shown at its refresh is the last one drawn.
+      auto latest = uncapped.shownAt.upper_bound(ms);
+      ASSERT_NE(latest, uncapped.shownAt.begin());
+      --latest;
+      EXPECT_EQ(shown, latest->second);
     }
   }
 }
@@ -116,7 +122,8 @@ TEST(RefreshPacedPresenter, AFlippingScreenShowsTheSameFramesOfAFade) {
       SCOPED_TRACE(::testing::Message() << effect << " at " << interval);
       const TransitionRun copied = runTransition(effect, interval);
       const TransitionRun flipped = runTransition(effect, interval, true);
-      EXPECT_GT(flipped.flipped, 10);
+      // Paced, most steps are held and shown at their refresh by a copy.
+      EXPECT_GT(flipped.flipped, interval > 0 ? 0 : 10);
       EXPECT_EQ(copied.flipped, 0);
       EXPECT_EQ(flipped.finalScreen, copied.finalScreen);
       EXPECT_EQ(flipped.elapsedMs, copied.elapsedMs);
@@ -128,6 +135,27 @@ TEST(RefreshPacedPresenter, AFlippingScreenShowsTheSameFramesOfAFade) {
         EXPECT_EQ(same->second, shown);
       }
     }
+  }
+}
+
+// A crossfade of 1 s steps every 10 ms or so: a frame held back because it
+// came too soon is shown at its refresh during the runner's pause, so the
+// screen gets a new frame at (nearly) every refresh, never two in one.
+TEST(RefreshPacedPresenter, AHeldFrameIsShownAtItsRefreshDuringThePause) {
+  const TransitionRun paced = runTransition(115, 1000.0 / 60);
+  const TransitionRun uncapped = runTransition(115, 0);
+  EXPECT_EQ(paced.elapsedMs, uncapped.elapsedMs);
+  EXPECT_GE(paced.shown, paced.elapsedMs * 60 / 1000 - 2);
+  EXPECT_LE(paced.shown, paced.elapsedMs * 60 / 1000 + 2);
+  // The transition's last frame always shows at once.
+  ASSERT_GT(paced.shownAt.size(), 2u);
+  const int64_t end = paced.shownAt.rbegin()->first;
+  std::optional<int64_t> last;
+  for (const auto& [ms, shown] : paced.shownAt) {
+    if (last && ms != end) {
+      EXPECT_GE(ms - *last, 16) << ms;
+    }
+    last = ms;
   }
 }
 
