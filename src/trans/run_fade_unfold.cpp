@@ -14,11 +14,17 @@ constexpr int kFrameDelayMs = 2;
 void drawBand(TransitionSurface& surface, const TFoldFade& band) {
   const EdgeRect& to = band.DstRect;
   if (to.isEmpty()) return;
+  // Rows by stride: a scanLine call per row checks for sharing each time.
+  const uchar* bandBits = band.Band.constBits();
+  const uchar* oldBits = surface.OldFrame.constBits();
+  uchar* workBits = surface.WorkFrame.bits();
+  const qsizetype bandStride = band.Band.bytesPerLine();
+  const qsizetype stride = surface.WorkFrame.bytesPerLine();
   for (int y = to.top; y < to.bottom; ++y) {
-    const auto* over = reinterpret_cast<const quint32*>(band.Band.constScanLine(band.LocalRect.top + y - to.top)) +
-                       band.LocalRect.left;
-    const auto* under = reinterpret_cast<const quint32*>(surface.OldFrame.constScanLine(y)) + to.left;
-    auto* out = reinterpret_cast<quint32*>(surface.WorkFrame.scanLine(y)) + to.left;
+    const auto* over =
+        reinterpret_cast<const quint32*>(bandBits + bandStride * (band.LocalRect.top + y - to.top)) + band.LocalRect.left;
+    const auto* under = reinterpret_cast<const quint32*>(oldBits + stride * y) + to.left;
+    auto* out = reinterpret_cast<quint32*>(workBits + stride * y) + to.left;
     blendRowByAlpha(over, under, out, to.width());
   }
   surface.DrewWorkFramePart(to);

@@ -58,9 +58,14 @@ void copySameSize(const QImage& from, EdgeRect source, QImage& to, EdgeRect dest
   destination = destination.clippedTo(to.width(), to.height());
   if (destination.isEmpty()) return;
   const size_t rowBytes = static_cast<size_t>(destination.width()) * 4;
+  // Rows by stride: a scanLine call per row checks for sharing each time.
+  const uchar* in = from.constBits() + from.bytesPerLine() * (destination.top - dy) +
+                    static_cast<size_t>(destination.left - dx) * 4;
+  uchar* out = to.bits() + to.bytesPerLine() * destination.top + static_cast<size_t>(destination.left) * 4;
   for (int y = destination.top; y < destination.bottom; ++y) {
-    const uchar* in = from.constScanLine(y - dy) + static_cast<size_t>(destination.left - dx) * 4;
-    std::memcpy(to.scanLine(y) + static_cast<size_t>(destination.left) * 4, in, rowBytes);
+    std::memcpy(out, in, rowBytes);
+    in += from.bytesPerLine();
+    out += to.bytesPerLine();
   }
 }
 
@@ -77,11 +82,13 @@ void copyStretched(const QImage& from, const EdgeRect& source, QImage& to, const
     const int sx = source.left + static_cast<int>((x - destination.left) * sw / dw);
     columns[static_cast<size_t>(x - target.left)] = std::clamp(sx, available.left, available.right - 1);
   }
+  const uchar* fromBits = from.constBits();
+  uchar* toBits = to.bits();
   for (int y = target.top; y < target.bottom; ++y) {
     const int sy = std::clamp(source.top + static_cast<int>((y - destination.top) * sh / dh), available.top,
                               available.bottom - 1);
-    const auto* in = reinterpret_cast<const quint32*>(from.constScanLine(sy));
-    auto* out = reinterpret_cast<quint32*>(to.scanLine(y)) + target.left;
+    const auto* in = reinterpret_cast<const quint32*>(fromBits + from.bytesPerLine() * sy);
+    auto* out = reinterpret_cast<quint32*>(toBits + to.bytesPerLine() * y) + target.left;
     if (sw == 1) {
       std::fill(out, out + target.width(), in[columns[0]]);  // a smeared line
     } else {
