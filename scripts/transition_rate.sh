@@ -4,10 +4,11 @@
 # one trace line per transition ("Transition presented N frames in M ms
 # (F frames per second)"); this prints those lines.
 #
-#   scripts/transition_rate.sh [--build DIR] [--size WxH] [--effect N]...
+#   scripts/transition_rate.sh [--build DIR] [--size WxH] [--speed S] [--effect N]...
 #
 # Each effect (default: 5 "Slide From Left", 23 "Unfold From Left", 10
-# "Door Open") runs between two sample photos at speed 7 (2000 ms). DIR holds
+# "Door Open") runs between two sample photos at speed S (default 7, 2000 ms;
+# 4 is 4000 ms, 10 is 500 ms). DIR holds
 # the runtime, saverkit and make_samples (default: the release preset's
 # folder, built first).
 set -euo pipefail
@@ -16,19 +17,22 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 build=""
 size=1920x1080
+speed=7
 effects=()
 while [[ $# -gt 0 ]]; do
   case $1 in
     --build) build=${2:?--build needs a folder}; shift ;;
     --size) size=${2:?--size needs WxH}; shift ;;
     --effect) effects+=("${2:?--effect needs a number}"); shift ;;
-    -h|--help) sed -n '2,12s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    --speed) speed=${2:?--speed needs a number}; shift ;;
+    -h|--help) sed -n '2,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) die "unknown argument: $1 (try --help)" ;;
   esac
   shift
 done
 [[ ${#effects[@]} -gt 0 ]] || effects=(5 23 10)
 [[ $size =~ ^[0-9]+x[0-9]+$ ]] || die "--size needs WxH"
+[[ $speed =~ ^([1-9]|10)$ ]] || die "--speed needs a number from 1 to 10"
 find_runtime_programs "$build"
 
 open_work_dir rate
@@ -40,7 +44,7 @@ status=0
 for effect in "${effects[@]}"; do
   [[ $effect =~ ^[0-9]+$ ]] || die "--effect needs a number"
   cat >"$work/samples/rate.json" <<JSON
-{"header": {"DefaultSeconds": 1, "DefaultEffectSpeed": 7, "DefaultStretch": 6},
+{"header": {"DefaultSeconds": 1, "DefaultEffectSpeed": $speed, "DefaultStretch": 6},
  "texts": {"0": "Rate", "17": "$(printf '\\u%04x' "$effect")"},
  "items": [{"file": "01-sunrise.jpg"}, {"file": "02-waves.png"}]}
 JSON
@@ -48,7 +52,9 @@ JSON
   : >"$work/trace.log"
   SAVER_DEBUG_LOG="$work/trace.log" "$work/rate.scr" /s >"$work/rate.out" 2>&1 &
   saver_pid=$!
-  sleep 9  # the first picture, then two or three transitions
+  # The first picture, then two or three transitions of the speed's length.
+  durations=(15 10 6 4 3 3.5 2 1.5 1 0.5)
+  sleep "$(awk -v d="${durations[$((speed - 1))]}" 'BEGIN { print (d < 2 ? 9 : 1 + 2.2 * (d + 1)) }')"
   stop_process "$saver_pid" 5
   saver_pid=""
   lines=$(grep '^Transition presented' "$work/trace.log" || true)
