@@ -53,44 +53,43 @@ __attribute__((target("avx2"))) inline void storePixels(quint32* out, __m256i pi
   }
 }
 
+// The weighted sums of eight pixels' channels (16-bit lanes, unpacked low
+// and high halves) divided by 255, rounded, packed back and made opaque.
+__attribute__((target("avx2"))) inline __m256i packDividedBy255(__m256i low, __m256i high) {
+  const __m256i half = _mm256_set1_epi16(128);
+  const __m256i by257 = _mm256_set1_epi16(257);
+  low = _mm256_mulhi_epu16(_mm256_add_epi16(low, half), by257);
+  high = _mm256_mulhi_epu16(_mm256_add_epi16(high, half), by257);
+  return _mm256_or_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
 template <bool Stream>
 __attribute__((target("avx2"))) void blendRowAvx2(const quint32* over, const quint32* under, quint32* out, int count,
                                                   int alpha) {
   const __m256i overWeight = _mm256_set1_epi16(static_cast<short>(alpha));
   const __m256i underWeight = _mm256_set1_epi16(static_cast<short>(255 - alpha));
-  const __m256i half = _mm256_set1_epi16(128);
-  const __m256i by257 = _mm256_set1_epi16(257);
-  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i zero = _mm256_setzero_si256();
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i));
     const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
-    __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(o, zero), overWeight),
-                                   _mm256_mullo_epi16(_mm256_unpacklo_epi8(u, zero), underWeight));
-    __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(o, zero), overWeight),
-                                    _mm256_mullo_epi16(_mm256_unpackhi_epi8(u, zero), underWeight));
-    low = _mm256_mulhi_epu16(_mm256_add_epi16(low, half), by257);
-    high = _mm256_mulhi_epu16(_mm256_add_epi16(high, half), by257);
-    storePixels<Stream>(out + i, _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+    const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(o, zero), overWeight),
+                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(u, zero), underWeight));
+    const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(o, zero), overWeight),
+                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(u, zero), underWeight));
+    storePixels<Stream>(out + i, packDividedBy255(low, high));
   }
   blendRowPlain(over + i, under + i, out + i, count - i, alpha);
 }
 
 __attribute__((target("avx2"))) void fadeRowAvx2(const quint32* over, quint32* out, int count, int alpha) {
   const __m256i overWeight = _mm256_set1_epi16(static_cast<short>(alpha));
-  const __m256i half = _mm256_set1_epi16(128);
-  const __m256i by257 = _mm256_set1_epi16(257);
-  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i zero = _mm256_setzero_si256();
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i));
-    __m256i low = _mm256_mullo_epi16(_mm256_unpacklo_epi8(o, zero), overWeight);
-    __m256i high = _mm256_mullo_epi16(_mm256_unpackhi_epi8(o, zero), overWeight);
-    low = _mm256_mulhi_epu16(_mm256_add_epi16(low, half), by257);
-    high = _mm256_mulhi_epu16(_mm256_add_epi16(high, half), by257);
-    storePixels<false>(out + i, _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+    storePixels<false>(out + i, packDividedBy255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(o, zero), overWeight),
+                                                 _mm256_mullo_epi16(_mm256_unpackhi_epi8(o, zero), overWeight)));
   }
   fadeRowPlain(over + i, out + i, count - i, alpha);
 }
