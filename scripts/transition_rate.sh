@@ -4,12 +4,14 @@
 # one trace line per transition ("Transition presented N frames in M ms
 # (F frames per second)"); this prints those lines.
 #
-#   scripts/transition_rate.sh [--build DIR] [--size WxH] [--effect N]...
+#   scripts/transition_rate.sh [--build DIR] [--size WxH] [--effect N]... [--clock]
 #
 # Each effect (default: 5 "Slide From Left", 23 "Unfold From Left", 10
-# "Door Open") runs between two sample photos at speed 7 (2000 ms). DIR holds
-# the runtime, saverkit and make_samples (default: the release preset's
-# folder, built first).
+# "Door Open") runs between two sample photos at speed 7 (2000 ms). --clock
+# shows a clock at the bottom right through the transitions (the sample logo
+# as its face and hands), drawn on every presented frame. DIR holds the
+# runtime, saverkit and make_samples (default: the release preset's folder,
+# built first).
 set -euo pipefail
 # shellcheck source=lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -17,12 +19,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 build=""
 size=1920x1080
 effects=()
+resources=""
 while [[ $# -gt 0 ]]; do
   case $1 in
     --build) build=${2:?--build needs a folder}; shift ;;
     --size) size=${2:?--size needs WxH}; shift ;;
     --effect) effects+=("${2:?--effect needs a number}"); shift ;;
-    -h|--help) sed -n '2,12s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    --clock)
+      resources=',
+ "resources": {"o:clock:face": {"file": "logo.png"}, "o:clock:hand sec": {"file": "logo.png"},
+               "o:clock:hand min": {"file": "logo.png"}, "o:clock:hand h": {"file": "logo.png"},
+               "o:clock:position": {"int32": 5}, "o:clock:spacing": {"int32": 20}}' ;;
+    -h|--help) sed -n '2,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) die "unknown argument: $1 (try --help)" ;;
   esac
   shift
@@ -42,7 +50,7 @@ for effect in "${effects[@]}"; do
   cat >"$work/samples/rate.json" <<JSON
 {"header": {"DefaultSeconds": 1, "DefaultEffectSpeed": 7, "DefaultStretch": 6},
  "texts": {"0": "Rate", "17": "$(printf '\\u%04x' "$effect")"},
- "items": [{"file": "01-sunrise.jpg"}, {"file": "02-waves.png"}]}
+ "items": [{"file": "01-sunrise.jpg"}, {"file": "02-waves.png"}]$resources}
 JSON
   "$saverkit" pack "$work/samples/rate.json" --runtime "$runtime" -o "$work/rate.scr" >/dev/null
   : >"$work/trace.log"
@@ -53,6 +61,6 @@ JSON
   saver_pid=""
   lines=$(grep '^Transition presented' "$work/trace.log" || true)
   [[ -n $lines ]] || { warn "effect $effect: no transition traced"; status=1; continue; }
-  while IFS= read -r line; do say "effect $effect at $size: ${line#Transition }"; done <<<"$lines"
+  while IFS= read -r line; do say "effect $effect at $size${resources:+ with the clock}: ${line#Transition }"; done <<<"$lines"
 done
 exit $status
