@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMap>
+#include <QPainter>
 
 #include <cstring>
 #include <string>
@@ -158,6 +159,44 @@ void BM_CalendarSameDay(benchmark::State& state) {
 }
 BENCHMARK(BM_CalendarSameDay)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The blend alone, on a square translucent picture of range(0) pixels a
+// side over a 1080p frame: range(1) 0 gives it one alpha everywhere (a flat
+// glass face or panel), 1 an alpha that changes from pixel to pixel (the
+// costliest artwork). BM_PainterBlend is QPainter's blend of the same.
+QImage translucentPicture(int side, bool varying) {
+  QImage picture(side, side, QImage::Format_ARGB32);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const int alpha = varying ? 0x40 + (x * 7 + y * 13) % 0xA0 : 0xC0;
+      picture.setPixel(x, y, qRgba(0x20, 0x80, 0xE0, alpha));
+    }
+  }
+  return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void BM_RunsBlend(benchmark::State& state) {
+  const QImage picture = translucentPicture(int(state.range(0)), state.range(1) != 0);
+  const slideshow::AlphaRuns runs(picture);
+  QImage& target = frame(1080);
+  for (auto _ : state) {
+    runs.blend(picture, target, QPoint(20, 100));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RunsBlend)->Args({300, 0})->Args({300, 1})->Args({600, 0})->Args({600, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PainterBlend(benchmark::State& state) {
+  const QImage picture = translucentPicture(int(state.range(0)), state.range(1) != 0);
+  QImage& target = frame(1080);
+  for (auto _ : state) {
+    QPainter painter(&target);
+    painter.drawImage(QPoint(20, 100), picture);
+    painter.end();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PainterBlend)->Args({300, 0})->Args({300, 1})->Args({600, 0})->Args({600, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_CalendarDailyRender(benchmark::State& state) {
   platform::Random random(1);
   QDateTime now(QDate(2026, 3, 14), QTime(10, 8, 42));
@@ -186,6 +225,15 @@ int main(int argc, char** argv) {
                      0.2, true});
     goals.push_back({"calendar, same day " + size + " / frame memcpy", "BM_CalendarSameDay" + arg,
                      "BM_FrameCopy" + arg, 0.05, true});
+  }
+  // Measured, not bounded: the blend alone against QPainter's, one alpha or
+  // an alpha changing every pixel, 300 and 600 pixels a side.
+  for (const char* args : {"300/0", "300/1", "600/0", "600/1"}) {
+    const std::string a = args;
+    goals.push_back({"runs blend " + a + " / frame memcpy 1920x1080", "BM_RunsBlend/" + a, "BM_FrameCopy/1080",
+                     1000.0, true});
+    goals.push_back({"runs blend " + a + " / QPainter blend", "BM_RunsBlend/" + a, "BM_PainterBlend/" + a, 1000.0,
+                     true});
   }
   // Measured, not bounded: once a day.
   goals.push_back({"calendar daily render / frame memcpy 1920x1080", "BM_CalendarDailyRender", "BM_FrameCopy/1080",

@@ -4,13 +4,14 @@
 # one trace line per transition ("Transition presented N frames in M ms
 # (F frames per second)"); this prints those lines.
 #
-#   scripts/transition_rate.sh [--build DIR] [--size WxH] [--speed S] [--effect N]...
+#   scripts/transition_rate.sh [--build DIR] [--size WxH] [--speed S] [--effect N]... [--clock]
 #
 # Each effect (default: 5 "Slide From Left", 23 "Unfold From Left", 10
 # "Door Open") runs between two sample photos at speed S (default 7, 2000 ms;
-# 4 is 4000 ms, 10 is 500 ms). DIR holds
-# the runtime, saverkit and make_samples (default: the release preset's
-# folder, built first).
+# 4 is 4000 ms, 10 is 500 ms). --clock shows a clock at the bottom right
+# through the transitions (the sample logo as its face and hands), drawn on
+# every presented frame. DIR holds the runtime, saverkit and make_samples
+# (default: the release preset's folder, built first).
 set -euo pipefail
 # shellcheck source=lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -19,13 +20,19 @@ build=""
 size=1920x1080
 speed=7
 effects=()
+resources=""
 while [[ $# -gt 0 ]]; do
   case $1 in
     --build) build=${2:?--build needs a folder}; shift ;;
     --size) size=${2:?--size needs WxH}; shift ;;
     --effect) effects+=("${2:?--effect needs a number}"); shift ;;
     --speed) speed=${2:?--speed needs a number}; shift ;;
-    -h|--help) sed -n '2,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    --clock)
+      resources=',
+ "resources": {"o:clock:face": {"file": "logo.png"}, "o:clock:hand sec": {"file": "logo.png"},
+               "o:clock:hand min": {"file": "logo.png"}, "o:clock:hand h": {"file": "logo.png"},
+               "o:clock:position": {"int32": 5}, "o:clock:spacing": {"int32": 20}}' ;;
+    -h|--help) sed -n '2,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) die "unknown argument: $1 (try --help)" ;;
   esac
   shift
@@ -46,7 +53,7 @@ for effect in "${effects[@]}"; do
   cat >"$work/samples/rate.json" <<JSON
 {"header": {"DefaultSeconds": 1, "DefaultEffectSpeed": $speed, "DefaultStretch": 6},
  "texts": {"0": "Rate", "17": "$(printf '\\u%04x' "$effect")"},
- "items": [{"file": "01-sunrise.jpg"}, {"file": "02-waves.png"}]}
+ "items": [{"file": "01-sunrise.jpg"}, {"file": "02-waves.png"}]$resources}
 JSON
   "$saverkit" pack "$work/samples/rate.json" --runtime "$runtime" -o "$work/rate.scr" >/dev/null
   : >"$work/trace.log"
@@ -59,6 +66,6 @@ JSON
   saver_pid=""
   lines=$(grep '^Transition presented' "$work/trace.log" || true)
   [[ -n $lines ]] || { warn "effect $effect: no transition traced"; status=1; continue; }
-  while IFS= read -r line; do say "effect $effect at $size: ${line#Transition }"; done <<<"$lines"
+  while IFS= read -r line; do say "effect $effect at $size${resources:+ with the clock}: ${line#Transition }"; done <<<"$lines"
 done
 exit $status

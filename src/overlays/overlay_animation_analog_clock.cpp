@@ -2,9 +2,7 @@
 
 #include "overlay_placement.h"
 
-#include <QPainter>
-#include <QTransform>
-
+#include <algorithm>
 #include <numbers>
 
 namespace overlays {
@@ -13,28 +11,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// Blends the turned hand over the composite's colour, keeping the
-// composite's alpha: where the face is transparent the hand does not show.
-// `composite` is straight ARGB32, `hand` premultiplied.
-void blendKeepingAlpha(QImage& composite, const QImage& hand) {
-  const int width = std::min(composite.width(), hand.width());
-  const int height = std::min(composite.height(), hand.height());
-  for (int y = 0; y < height; ++y) {
-    auto* target = reinterpret_cast<QRgb*>(composite.scanLine(y));
-    const auto* source = reinterpret_cast<const QRgb*>(hand.constScanLine(y));
-    for (int x = 0; x < width; ++x) {
-      const QRgb s = source[x];
-      const int alpha = qAlpha(s);
-      if (alpha == 0) continue;
-      const QRgb d = target[x];
-      const int keep = 255 - alpha;
-      // The hand is premultiplied: its channels already carry its alpha.
-      const int red = qRed(s) + (qRed(d) * keep + 127) / 255;
-      const int green = qGreen(s) + (qGreen(d) * keep + 127) / 255;
-      const int blue = qBlue(s) + (qBlue(d) * keep + 127) / 255;
-      target[x] = qRgba(std::min(red, 255), std::min(green, 255), std::min(blue, 255), qAlpha(d));
-    }
-  }
+RowSpan hull(RowSpan a, RowSpan b) {
+  if (a.isEmpty()) return b;
+  if (b.isEmpty()) return a;
+  return {std::min(a.begin, b.begin), std::max(a.end, b.end)};
 }
 
 }  // namespace
@@ -64,8 +44,14 @@ TOverlayAnimationAnalogClock::TOverlayAnimationAnalogClock(TOverlayDataProvider*
     Provider->SetValue(QStringLiteral("ClockPos"), QString::number(Position));
   }
   Spacing = ReadInteger("o:clock:spacing");
-  Composite = QImage(Face.Bitmap.size(), QImage::Format_ARGB32_Premultiplied);
-  Composite.fill(0);
+  bareComposite_ = Face.Bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (bareComposite_.isNull()) return;
+  Composite = bareComposite_.copy();
+  compositeRuns_ = slideshow::AlphaRuns(Composite);
+  hourHand_ = TurnedHand(HandHour.Bitmap);
+  minuteHand_ = TurnedHand(HandMin.Bitmap);
+  secondHand_ = TurnedHand(HandSec.Bitmap);
+  touched_.assign(static_cast<size_t>(Composite.height()), RowSpan{});
   initialized_ = true;
 }
 
@@ -86,26 +72,32 @@ void TOverlayAnimationAnalogClock::layout(QSize frame) {
   Placed = true;
 }
 
+// The composite is the face with the hour, the minute and the second hand
+// blended over it in that order. Only the rows' spans the hands reach are
+// computed; what the previous rebuild wrote elsewhere goes back to the bare
+// face.
 void TOverlayAnimationAnalogClock::rebuild(const QTime& time) {
-  QImage composite = Face.Bitmap.convertToFormat(QImage::Format_ARGB32);
   const HandAngles angles = handAngles(time);
-  QImage scratch(composite.size(), QImage::Format_ARGB32_Premultiplied);
-  const std::pair<const slideshow::TBitmapOverlay*, double> hands[] = {
-      {&HandHour, angles.hour}, {&HandMin, angles.minute}, {&HandSec, angles.second}};
-  for (const auto& [hand, angle] : hands) {
-    if (hand->isEmpty()) continue;  // a missing hand is skipped
-    scratch.fill(0);
-    const double cx = hand->Width() / 2;
-    const double cy = hand->Height() / 2;
-    QPainter painter(&scratch);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);  // bilinear
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setTransform(QTransform().translate(cx, cy).rotateRadians(angle).translate(-cx, -cy));
-    painter.drawImage(0, 0, hand->Bitmap);
-    painter.end();
-    blendKeepingAlpha(composite, scratch);
+  const int width = Composite.width();
+  const int height = Composite.height();
+  const std::pair<const TurnedHand*, TurnedHand::Turn> hands[] = {{&hourHand_, TurnedHand::turn(angles.hour)},
+                                                                  {&minuteHand_, TurnedHand::turn(angles.minute)},
+                                                                  {&secondHand_, TurnedHand::turn(angles.second)}};
+  for (size_t i = 0; i < 3; ++i) hands[i].first->footprint(hands[i].second, width, height, handSpans_[i]);
+  uchar* const compositeBits = Composite.bits();
+  const qsizetype stride = Composite.bytesPerLine();
+  for (int y = 0; y < height; ++y) {
+    const auto row = static_cast<size_t>(y);
+    auto* target = reinterpret_cast<uint32_t*>(compositeBits + stride * y);
+    const RowSpan before = touched_[row];
+    if (!before.isEmpty()) {
+      const auto* bare = reinterpret_cast<const uint32_t*>(bareComposite_.constScanLine(y));
+      std::copy(bare + before.begin, bare + before.end, target + before.begin);
+    }
+    const RowSpan span = hull(hull(handSpans_[0][row], handSpans_[1][row]), handSpans_[2][row]);
+    touched_[row] = span;
+    for (size_t i = 0; i < 3; ++i) hands[i].first->blendRow(hands[i].second, y, handSpans_[i][row], target);
   }
-  Composite = composite.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   ++builds_;
 }
 
@@ -126,9 +118,7 @@ void TOverlayAnimationAnalogClock::Draw(QImage& target, bool live, int screenKin
     LastBuild = now;
     drawn_ = true;
   }
-  if (target.isNull() || !drawnRect().intersects(target.rect())) return;
-  QPainter painter(&target);
-  painter.drawImage(Face.X, Face.Y, Composite);
+  compositeRuns_.blend(Composite, target, QPoint(Face.X, Face.Y));
 }
 
 void TOverlayAnimationAnalogClock::Notify(bool flag) {

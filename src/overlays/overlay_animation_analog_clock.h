@@ -1,7 +1,9 @@
 #pragma once
 
+#include "alpha_runs.h"
 #include "overlay_animation.h"
 #include "random.h"
+#include "turned_hand.h"
 
 #include <QTime>
 
@@ -46,6 +48,11 @@ class TOverlayAnimationAnalogClock : public TOverlayAnimation {
 
   LocalNow now_;
   platform::Random& random_;
+  QImage bareComposite_;  // the face alone, premultiplied: the composite where no hand is
+  slideshow::AlphaRuns compositeRuns_;  // the composite's alpha is the face's, hands or not
+  TurnedHand hourHand_, minuteHand_, secondHand_;
+  std::vector<RowSpan> handSpans_[3];
+  std::vector<RowSpan> touched_;  // per row of the composite, what the last rebuild wrote
   bool drawn_ = false;
   int builds_ = 0;
 };

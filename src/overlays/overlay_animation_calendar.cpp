@@ -186,8 +186,11 @@ void TOverlayAnimationCalendar::render(const QDate& today) {
   // Blending is associative: the sheet over the background, made once a day,
   // lets every frame blend one picture instead of two.
   composed_ = Background.Bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  QPainter painter(&composed_);
-  painter.drawImage(0, 0, Sheet.Bitmap);
+  {
+    QPainter painter(&composed_);
+    painter.drawImage(0, 0, Sheet.Bitmap);
+  }
+  composedRuns_ = slideshow::AlphaRuns(composed_);
 }
 
 void TOverlayAnimationCalendar::Draw(QImage& target, bool live, int screenKind, int elapsedMs) {
@@ -210,8 +213,7 @@ void TOverlayAnimationCalendar::Draw(QImage& target, bool live, int screenKind, 
   Background.Y = Sheet.Y = at.y();
   drawn_ = true;
   if (composed_.isNull() || target.isNull() || !drawnRect().intersects(target.rect())) return;
-  QPainter painter(&target);
-  painter.drawImage(at, composed_);
+  composedRuns_.blend(composed_, target, at);
 }
 
 void TOverlayAnimationCalendar::Notify(bool flag) {

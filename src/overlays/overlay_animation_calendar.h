@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alpha_runs.h"
 #include "overlay_animation.h"
 #include "overlay_placement.h"
 #include "random.h"
@@ -65,6 +66,7 @@ class TOverlayAnimationCalendar : public TOverlayAnimation {
   platform::Random& random_;
   QLocale locale_;
   QImage composed_;  // the sheet over the background, premultiplied
+  slideshow::AlphaRuns composedRuns_;
   bool sundayFirst_ = false;
   bool drawn_ = false;
   int renders_ = 0;

@@ -150,3 +150,24 @@ TEST_F(ClockFixture, HandsTurnAboutTheCentreAndKeepTheFacesAlpha) {
   EXPECT_EQ(qAlpha(composite.pixel(10, 10)), 0);  // the face's hole stays clear
   EXPECT_EQ(qAlpha(composite.pixel(30, 20)), 255);
 }
+
+// A rebuild redraws only where the hands were and are: after a day's worth
+// of jumps the composite is the one a new clock makes for that moment.
+TEST_F(ClockFixture, ARebuildLeavesNoTraceOfTheFormerHands) {
+  addFace(QSize(61, 61));
+  provider.setPicture("o:clock:hand h", handPicture({61, 61}, 0xFF00FF00));
+  provider.setPicture("o:clock:hand min", handPicture({61, 61}, 0xFF0000FF));
+  provider.setPicture("o:clock:hand sec", handPicture({61, 61}, 0xFFFF0000));
+  auto clock = makeClock();
+  QImage frame = filled({200, 200}, 0xFF000000);
+  const QTime times[] = {QTime(3, 0, 0), QTime(3, 0, 1), QTime(9, 30, 30), QTime(9, 31, 30), QTime(0, 0, 0),
+                         QTime(23, 59, 59), QTime(6, 15, 45)};
+  for (const QTime& time : times) {
+    now = QDateTime(QDate(2026, 3, 14), time);
+    clock->Draw(frame, false, 1, 0);
+    const QImage composite = clock->Composite.copy();
+    auto fresh = makeClock();
+    fresh->Draw(frame, false, 1, 0);
+    EXPECT_EQ(composite, fresh->Composite) << time.toString().toStdString();
+  }
+}
