@@ -61,7 +61,9 @@ TEST(MonthGrid, OnlyTheMonthsOwnDayIsToday) {
       ++todays;
       EXPECT_EQ(cell.date, QDate(2026, 3, 28));
     }
-    if (cell.date.month() != 3) EXPECT_EQ(cell.kind, CalendarCell::Kind::Outside);
+    if (cell.date.month() != 3) {
+      EXPECT_EQ(cell.kind, CalendarCell::Kind::Outside);
+    }
   }
   EXPECT_EQ(todays, 1);
   // Monday-first: Sundays are the last column.

@@ -68,9 +68,13 @@ TEST(AlphaRuns, RunsCoverEveryRowAndNameTheirAlpha) {
       next += run->length;
       for (int x = run->start; x < run->start + run->length; ++x) {
         const int alpha = qAlpha(picture.pixel(x, y));
-        if (run->kind == AlphaRuns::Kind::Clear) EXPECT_EQ(alpha, 0) << x << "," << y;
-        if (run->kind == AlphaRuns::Kind::Opaque) EXPECT_EQ(alpha, 255) << x << "," << y;
-        if (run->kind == AlphaRuns::Kind::Uniform) EXPECT_EQ(alpha, run->alpha) << x << "," << y;
+        if (run->kind == AlphaRuns::Kind::Clear) {
+          EXPECT_EQ(alpha, 0) << x << "," << y;
+        } else if (run->kind == AlphaRuns::Kind::Opaque) {
+          EXPECT_EQ(alpha, 255) << x << "," << y;
+        } else if (run->kind == AlphaRuns::Kind::Uniform) {
+          EXPECT_EQ(alpha, run->alpha) << x << "," << y;
+        }
       }
     }
     EXPECT_EQ(next, picture.width()) << y;
