@@ -44,19 +44,6 @@ void referenceRow(const RowSource& row, const int32_t* texels, const uint8_t* fr
   for (int i = 0; i < count; ++i) out[i] = samplePixel(row, texels[i], fractions[i]);
 }
 
-// Bytes 0…15 of a lane hold texels t, t + 1, t + 2, t + 3; the lane's
-// first pixel takes t and t + 1, its second `second` and `second` + 1. Each
-// channel's left and right bytes side by side, channel after channel.
-void laneOrder(uint8_t* order, int second) {
-  for (int pixel = 0; pixel < 2; ++pixel) {
-    const int left = pixel == 0 ? 0 : second;
-    for (int channel = 0; channel < 4; ++channel) {
-      order[8 * pixel + 2 * channel] = uint8_t(4 * left + channel);
-      order[8 * pixel + 2 * channel + 1] = uint8_t(4 * (left + 1) + channel);
-    }
-  }
-}
-
 #ifdef SAVERKIT_X86
 // The sums are exact in 16 bits. Per channel, across: H = l × (64 − fx) +
 // r × fx ≤ 16320 (one pmaddubsw). Down, with D = H_lower − H_upper:
@@ -73,35 +60,33 @@ __attribute__((target("avx2"))) inline __m256i blendedDown(__m256i upper, __m256
   return _mm256_add_epi16(upper, _mm256_mulhi_epi16(_mm256_add_epi16(difference, difference), weight));
 }
 
-// Four neighbouring texels in both lanes.
-__attribute__((target("avx2"))) inline __m256i windowOf(const uint32_t* texels) {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels)));
-}
-
 // Texels a, a + 1, b, b + 1.
 inline __m128i pairOf(const uint32_t* line, int32_t a, int32_t b) {
   const __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + a));
   return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(left), reinterpret_cast<const double*>(line + b)));
 }
 
-// One register of a group: pixels 0, 1 | 4, 5 (half 0) or 2, 3 | 6, 7
-// (half 1) blended across, per channel in 16 bits.
+// Four pixels of a group (`quarter` 0: pixels 0…3, 1: 4…7) blended across,
+// per channel in 16 bits: pixels 0, 1 in lane 0, 2, 3 in lane 1.
 template <bool Window>
 __attribute__((target("avx2"))) inline __m256i acrossBlend(const uint32_t* line,
-                                                          const BilinearScale::ColumnGroup& group, int half) {
-  const int low = 2 * half, high = 2 * half + 4;
+                                                          const BilinearScale::ColumnGroup& group, int quarter) {
+  const int32_t* texel = group.texel + 4 * quarter;
   __m256i texels;
   if (Window) {
-    // Two broadcast loads and a blend: an insert would take the shuffle
-    // port, which the loop waits for, once more.
-    texels = _mm256_blend_epi32(windowOf(line + group.texel[low]), windowOf(line + group.texel[high]), 0xF0);
+    // One load of eight texels and one permute, rather than a load per pixel.
+    const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + texel[0]));
+    texels = _mm256_permutevar8x32_epi32(window,
+                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.picks[quarter])));
   } else {
-    texels = _mm256_inserti128_si256(_mm256_castsi128_si256(pairOf(line, group.texel[low], group.texel[low + 1])),
-                                     pairOf(line, group.texel[high], group.texel[high + 1]), 1);
+    texels = _mm256_inserti128_si256(_mm256_castsi128_si256(pairOf(line, texel[0], texel[1])),
+                                     pairOf(line, texel[2], texel[3]), 1);
   }
-  const __m256i paired =
-      _mm256_shuffle_epi8(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.order[half])));
-  return _mm256_maddubs_epi16(paired, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.weights[half])));
+  // Each pixel's left texel, then its right one: their bytes paired channel by channel.
+  const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
+                                         7, 8, 12, 9, 13, 10, 14, 11, 15);
+  return _mm256_maddubs_epi16(_mm256_shuffle_epi8(texels, pairs),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.weights[quarter])));
 }
 
 // The picture rows a later target row reads are fetched while this one is
@@ -114,13 +99,14 @@ inline void prefetch(const uint32_t* texel) { _mm_prefetch(reinterpret_cast<cons
 template <bool Down, bool Window>
 __attribute__((target("avx2"))) inline void avx2Group(const uint32_t* upper, const uint32_t* lower, __m256i weight,
                                                      const BilinearScale::ColumnGroup& group, uint32_t* out) {
-  __m256i even = acrossBlend<Window>(upper, group, 0), odd = acrossBlend<Window>(upper, group, 1);
+  __m256i first = acrossBlend<Window>(upper, group, 0), second = acrossBlend<Window>(upper, group, 1);
   if (Down) {
-    even = blendedDown(even, acrossBlend<Window>(lower, group, 0), weight);
-    odd = blendedDown(odd, acrossBlend<Window>(lower, group, 1), weight);
+    first = blendedDown(first, acrossBlend<Window>(lower, group, 0), weight);
+    second = blendedDown(second, acrossBlend<Window>(lower, group, 1), weight);
   }
-  // Lane 0 takes pixels 0…3, lane 1 pixels 4…7.
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(roundedDown(even), roundedDown(odd)));
+  // The pack leaves pixels 0, 1, 4, 5 in lane 0 and 2, 3, 6, 7 in lane 1.
+  const __m256i packed = _mm256_packus_epi16(roundedDown(first), roundedDown(second));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(packed, 0xD8));
 }
 
 template <bool Down>
@@ -223,22 +209,21 @@ void BilinearScale::buildColumns(int64_t u0, int32_t stepU, int first, int count
     const int32_t* texels = texels_.data() + 8 * g;
     const uint8_t* fractions = fractions_.data() + 8 * g;
     std::copy(texels, texels + 8, group.texel);
-    // A lane reads four texels from its first pixel's: they must hold its
-    // second pixel's two and lie inside the picture row.
+    // Each four pixels read eight texels from the first one's left texel:
+    // they must hold all four pixels' texels and lie inside the picture row.
     group.window = true;
-    for (const int lane : {0, 2, 4, 6}) {
-      group.window = group.window && texels[lane + 1] - texels[lane] <= 2 && texels[lane] + 3 <= lastTexel;
+    for (const int start : {0, 4}) {
+      group.window = group.window && texels[start + 3] + 1 - texels[start] <= 7 && texels[start] + 7 <= lastTexel;
     }
-    for (int half = 0; half < 2; ++half) {
-      for (int lane = 0; lane < 2; ++lane) {
-        const int pixel = 2 * half + 4 * lane;  // the lane's first pixel
-        laneOrder(group.order[half] + 16 * lane, group.window ? texels[pixel + 1] - texels[pixel] : 2);
-        for (int k = 0; k < 2; ++k) {
-          const int fx = fractions[pixel + k];
-          for (int channel = 0; channel < 4; ++channel) {
-            group.weights[half][16 * lane + 8 * k + 2 * channel] = int8_t(kWeightOne - fx);
-            group.weights[half][16 * lane + 8 * k + 2 * channel + 1] = int8_t(fx);
-          }
+    for (int quarter = 0; quarter < 2; ++quarter) {
+      for (int k = 0; k < 4; ++k) {
+        const int pixel = 4 * quarter + k;
+        const int left = group.window ? texels[pixel] - texels[4 * quarter] : 0;
+        group.picks[quarter][2 * k] = left;
+        group.picks[quarter][2 * k + 1] = left + 1;
+        for (int channel = 0; channel < 4; ++channel) {
+          group.weights[quarter][8 * k + 2 * channel] = int8_t(kWeightOne - fractions[pixel]);
+          group.weights[quarter][8 * k + 2 * channel + 1] = int8_t(fractions[pixel]);
         }
       }
     }

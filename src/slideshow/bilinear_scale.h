@@ -40,12 +40,13 @@ class BilinearScale {
   // Eight target pixels' columns, laid out as the vector loop reads them.
   struct alignas(32) ColumnGroup {
     int32_t texel[8];
-    // Per register (pixels 0, 1, 4, 5 and 2, 3, 6, 7): the byte order that
-    // pairs each channel's left and right texel, and their weights.
-    uint8_t order[2][32];
+    // Per four pixels (0…3, 4…7): where each pixel's left and right texel
+    // lie in the eight from the first pixel's left texel, and the weights of
+    // each channel's pair.
+    int32_t picks[2][8];
     int8_t weights[2][32];
-    // Each lane reads four neighbouring texels at once (both pixels of the
-    // lane within them), else two texels per pixel.
+    // The four pixels' texels lie within those eight (and those within the
+    // picture row): one load for them, else one per pixel.
     bool window;
   };
 
