@@ -133,8 +133,9 @@ int main(int argc, char** argv) {
                        name, copyName, frameCopiesAllowed(entry.family), true});
     }
   }
-  // The separable stretch is what keeps the zooms within their frame copies;
-  // its lines compare it with the general affine kernel it stands in for.
+  // The separable stretch is what keeps the zooms within their frame copies:
+  // alone it may take what a zoom frame leaves after showing the changed
+  // half of the frame. The general affine kernel's lines are for comparison.
   for (const FrameSize& size : kSizes) {
     const std::string copyName = std::string("frame_copy/") + size.name;
     for (const StretchKind& kind : kStretches) {
@@ -145,8 +146,8 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         if (stretcher == Stretcher::Separable) {
-          goals.push_back({std::string("stretch halved ") + kind.name + " " + size.name + " / affine kernel", name,
-                           std::string("zoom_stretch/") + kind.name + "/affine/" + size.name, 1.0, true});
+          goals.push_back({std::string("zoom stretch halved ") + kind.name + " " + size.name + " / frame memcpy",
+                           name, copyName, 2.5, true});
         }
       }
     }
