@@ -7,6 +7,7 @@
 #include <QTransform>
 
 #include <random>
+#include <sstream>
 #include <string>
 
 using namespace slideshow;
@@ -60,8 +61,9 @@ std::string firstDifference(const QImage& a, const QImage& b) {
   for (int y = 0; y < a.height(); ++y) {
     for (int x = 0; x < a.width(); ++x) {
       if (a.pixel(x, y) != b.pixel(x, y)) {
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(a.pixel(x, y)) +
-               " != " + std::to_string(b.pixel(x, y));
+        std::ostringstream text;
+        text << "(" << x << ", " << y << "): " << std::hex << a.pixel(x, y) << " != " << b.pixel(x, y);
+        return text.str();
       }
     }
   }
