@@ -4,6 +4,7 @@
 // effect runs on the manual clock at 60 frames per second; the wall time of
 // each frame is taken between consecutive presentations and the median
 // frame of the run is the figure.
+#include "bilinear_scale.h"
 #include "effect_table.h"
 #include "offline_transition.h"
 #include "ratio_report.h"
@@ -68,6 +69,42 @@ void effectFrame(benchmark::State& state, FrameSize size, int effect) {
   }
 }
 
+// One zoom piece's stretch at half time, alone: the whole new frame into a
+// rectangle half its size across, down or both, drawn in place.
+struct StretchKind {
+  const char* name;
+  bool across, down;
+};
+constexpr StretchKind kStretches[] = {{"both", true, true}, {"across", true, false}, {"down", false, true}};
+
+enum class Stretcher { Separable, SeparableReference, Affine };
+constexpr const char* kStretcherNames[] = {"separable", "separable_reference", "affine"};
+
+void zoomStretch(benchmark::State& state, FrameSize size, StretchKind kind, Stretcher stretcher) {
+  const QImage newFrame = picture(size, 200);
+  QImage target = picture(size, 10);
+  const int w = kind.across ? size.width / 2 : size.width, h = kind.down ? size.height / 2 : size.height;
+  const QTransform transform = QTransform::fromScale(double(w) / size.width, double(h) / size.height);
+  const QRect clip(0, 0, w, h);
+  slideshow::BilinearScale scaler;
+  slideshow::BilinearAffine affine;
+  if (stretcher == Stretcher::Affine) {
+    affine.setPicture(newFrame, slideshow::BilinearAffine::Edge::Repeated);
+  } else {
+    scaler.setPath(stretcher == Stretcher::Separable ? slideshow::BilinearScale::Path::Automatic
+                                                     : slideshow::BilinearScale::Path::Reference);
+    scaler.setPicture(newFrame);
+  }
+  for (auto _ : state) {
+    if (stretcher == Stretcher::Affine) {
+      affine.drawInPlace(target, transform, clip);
+    } else {
+      scaler.drawInPlace(target, transform, clip);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
 // The crossfade is the effect viewers ask for most: it must be the
 // smoothest. A soft-edge wipe only redraws its band and strip.
 double frameCopiesAllowed(const char* family) {
@@ -94,6 +131,25 @@ int main(int argc, char** argv) {
           ->Iterations(3);
       goals.push_back({std::to_string(effect) + " " + trans::effectName(effect).toStdString() + " " + size.name,
                        name, copyName, frameCopiesAllowed(entry.family), true});
+    }
+  }
+  // The separable stretch is what keeps the zooms within their frame copies:
+  // alone it may take what a zoom frame leaves after showing the changed
+  // half of the frame. The general affine kernel's lines are for comparison.
+  for (const FrameSize& size : kSizes) {
+    const std::string copyName = std::string("frame_copy/") + size.name;
+    for (const StretchKind& kind : kStretches) {
+      for (const Stretcher stretcher : {Stretcher::Separable, Stretcher::SeparableReference, Stretcher::Affine}) {
+        const std::string name = std::string("zoom_stretch/") + kind.name + "/" +
+                                 kStretcherNames[int(stretcher)] + "/" + size.name;
+        benchmark::RegisterBenchmark(name.c_str(), zoomStretch, size, kind, stretcher)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        if (stretcher == Stretcher::Separable) {
+          goals.push_back({std::string("zoom stretch halved ") + kind.name + " " + size.name + " / frame memcpy",
+                           name, copyName, 2.5, true});
+        }
+      }
     }
   }
   return runWithRatios(argc, argv, goals, 5);

@@ -1,5 +1,7 @@
 #include "bilinear_affine.h"
 
+#include "bilinear_fixed_point.h"
+
 #include <QPainter>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -18,36 +20,7 @@
 namespace slideshow {
 namespace {
 
-constexpr int kFractionBits = 16;
-constexpr int64_t kOne = int64_t(1) << kFractionBits;
-constexpr int kWeightBits = 6;  // two weights of 6 bits sum to 64 and fit a signed byte
-constexpr int kWeightOne = 1 << kWeightBits;
-constexpr int kWeightShift = kFractionBits - kWeightBits;
-constexpr int kRound = 1 << (2 * kWeightBits - 1);
-
-int64_t floorDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
-
-// The x in [first, end) for which low <= start + x * step <= high.
-void clipSpan(int64_t start, int64_t step, int64_t low, int64_t high, int64_t& first, int64_t& end) {
-  if (step == 0) {
-    if (start < low || start > high) end = first;
-    return;
-  }
-  int64_t from, to;  // inclusive
-  if (step > 0) {
-    from = ceilDiv(low - start, step);
-    to = floorDiv(high - start, step);
-  } else {
-    from = ceilDiv(high - start, step);
-    to = floorDiv(low - start, step);
-  }
-  first = std::max(first, from);
-  end = std::min(end, to + 1);
-}
+using namespace bilinear;
 
 // One row's sampling, shared by both paths.
 struct RowJob {

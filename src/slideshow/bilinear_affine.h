@@ -61,6 +61,10 @@ class BilinearAffine {
   void setPicture(const QImage& picture, Edge edge = Edge::Clear);
   bool hasPicture() const { return !padded_.isNull(); }
   QSize pictureSize() const;
+  // The picture as sampled, inside its edge, and where in it every pixel is
+  // opaque: for BilinearScale, which samples it alike.
+  const QImage& paddedPicture() const { return padded_; }
+  QRect opaqueInside() const { return opaqueInside_; }
 
   // target = background, with the picture drawn over it through `transform`
   // (picture coordinates → target coordinates). The target takes the

@@ -1,4 +1,4 @@
-#include "bilinear_affine.h"
+#include "bilinear_scale.h"
 #include "runners.h"
 #include "zoom.h"
 
@@ -99,18 +99,19 @@ int uncoveredParts(const EdgeRect& before, const EdgeRect& after, std::array<Edg
 }
 
 // The source rectangle of the new frame, bilinearly stretched straight into
-// the destination rectangle of the frame being built.
+// the destination rectangle of the frame being built (separably: the zooms
+// only scale along the axes).
 // On one thread: the worker already shares two cores with the window, and
 // handing half a stretch to a helper thread made frames slower and less
 // even on a busy machine.
-void stretchIntoFrame(const slideshow::BilinearAffine& kernel, TransitionSurface& surface, const TZoom& zoom) {
+void stretchIntoFrame(slideshow::BilinearScale& scaler, TransitionSurface& surface, const TZoom& zoom) {
   const EdgeRect& to = zoom.DstRect;
   const EdgeRect& from = zoom.SrcRect;
   if (to.isEmpty() || from.isEmpty()) return;
   const double sx = static_cast<double>(to.width()) / from.width();
   const double sy = static_cast<double>(to.height()) / from.height();
   const QTransform transform(sx, 0, 0, sy, to.left - from.left * sx, to.top - from.top * sy);
-  kernel.drawInPlace(surface.WorkFrame, transform, QRect(to.left, to.top, to.width(), to.height()));
+  scaler.drawInPlace(surface.WorkFrame, transform, QRect(to.left, to.top, to.width(), to.height()));
   // The next frame draws this piece again over a rectangle that contains
   // this one (the runner puts back the old frame where it does not).
   surface.DrewWorkFramePart(to, true);
@@ -122,8 +123,8 @@ void RunZooms(TransitionSurface& surface, const TransitionEnvironment& environme
   ZoomPieces pieces;
   buildPieces(pieces, variant, surface.FrameWidth, surface.FrameHeight, environment.durationMs(), environment.now());
   if (pieces.count == 0) return;
-  slideshow::BilinearAffine kernel;
-  if (!surface.hardwarePath()) kernel.setPicture(surface.NewFrame, slideshow::BilinearAffine::Edge::Repeated);
+  slideshow::BilinearScale scaler;
+  if (!surface.hardwarePath()) scaler.setPicture(surface.NewFrame, slideshow::BilinearAffine::Edge::Repeated);
   std::array<EdgeRect, 4> drawn{};  // each piece's rectangle in the previous frame
   for (;;) {
     // One clock reading per frame: all pieces of a frame are at the same moment.
@@ -162,7 +163,7 @@ void RunZooms(TransitionSurface& surface, const TransitionEnvironment& environme
       if (surface.hardwarePath()) {
         surface.DrawNewPart();  // the texture stretched onto the quad
       } else {
-        stretchIntoFrame(kernel, surface, zoom);
+        stretchIntoFrame(scaler, surface, zoom);
       }
     }
     surface.PresentFrame();
