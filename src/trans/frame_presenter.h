@@ -23,15 +23,18 @@ class FramePresenter {
   virtual bool showsFrameNow() const { return true; }
   // Shows the frame held back last, if any.
   virtual void flush() {}
-  // Takes `frame`, which differs from the frame shown before everywhere, as
-  // the screen's new content by exchanging buffers, as a double-buffered
-  // window flips: `frame` comes back holding a buffer of the same size and
-  // format whose pixels the caller must rewrite before it shows them.
-  // Returns false (and leaves `frame` alone) when this presenter does not
-  // take frames so or the frame would not reach the screen now; the caller
-  // then presents it as usual.
-  virtual bool adoptFrame(QImage& frame) {
+  // Takes `frame` as the screen's new content by exchanging buffers, as a
+  // double-buffered window flips, instead of copying `changed` (where it
+  // differs from the frame presented before). `frame` comes back holding the
+  // former buffer, of the same size and format, and `stale` the rectangles
+  // outside which that buffer equals the frame just taken. Returns false
+  // (and leaves `frame` alone) when this presenter does not take frames so
+  // or the frame would not reach the screen now; the caller then presents
+  // it as usual.
+  virtual bool adoptFrame(QImage& frame, const std::vector<EdgeRect>& changed, std::vector<EdgeRect>& stale) {
     (void)frame;
+    (void)changed;
+    (void)stale;
     return false;
   }
 };

@@ -23,10 +23,12 @@ class ScreenPresenter : public FramePresenter {
     for (const EdgeRect& rect : changed) copyPart(workFrame, rect, screen_, rect);
     afterFrame_();
   }
-  // A frame redrawn whole becomes the screen by a flip of buffers.
-  bool adoptFrame(QImage& frame) override {
+  // A frame its runner redraws becomes the screen by a flip of buffers: the
+  // former screen differs from it where it changed.
+  bool adoptFrame(QImage& frame, const std::vector<EdgeRect>& changed, std::vector<EdgeRect>& stale) override {
     if (frame.size() != screen_.size() || frame.format() != screen_.format()) return false;
     std::swap(screen_, frame);
+    stale = changed;
     afterFrame_();
     return true;
   }

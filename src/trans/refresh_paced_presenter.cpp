@@ -56,9 +56,15 @@ void RefreshPacedPresenter::pause(int ms, const std::function<void(int)>& sleep)
   if (left > 0) sleep(static_cast<int>(left));
 }
 
-bool RefreshPacedPresenter::adoptFrame(QImage& frame) {
-  if (!showsFrameNow() || !screen_.adoptFrame(frame)) return false;
-  // The whole frame went: whatever was held is part of it.
+bool RefreshPacedPresenter::adoptFrame(QImage& frame, const std::vector<EdgeRect>& changed,
+                                       std::vector<EdgeRect>& stale) {
+  if (!showsFrameNow()) return false;
+  // What the frames held back changed is part of what this one changes.
+  // (The list keeps its capacity from frame to frame.)
+  adopted_.assign(pending_.begin(), pending_.end());
+  adopted_.insert(adopted_.end(), changed.begin(), changed.end());
+  if (adopted_.size() > kMostHeldRects) adopted_.assign(1, boundingBox(adopted_));
+  if (!screen_.adoptFrame(frame, adopted_, stale)) return false;
   lastShownMs_ = clock_.nowMs();
   pending_.clear();
   heldFrame_ = nullptr;

@@ -25,7 +25,7 @@ class RefreshPacedPresenter : public FramePresenter {
   // Shows the frame held back last, if any: the transition's last frame
   // always reaches the screen.
   void flush() override;
-  bool adoptFrame(QImage& frame) override;
+  bool adoptFrame(QImage& frame, const std::vector<EdgeRect>& changed, std::vector<EdgeRect>& stale) override;
   // The runner's pause between two frames, through `sleep`: a frame held
   // back is shown when its refresh comes during the pause, so a screen
   // gets the latest frame at every refresh even from a runner whose steps
@@ -42,6 +42,7 @@ class RefreshPacedPresenter : public FramePresenter {
   double intervalMs_;
   std::optional<int64_t> lastShownMs_;
   std::vector<EdgeRect> pending_;     // changed since the last shown frame
+  std::vector<EdgeRect> adopted_;     // what a frame taken by a flip changed
   const QImage* heldFrame_ = nullptr;  // the runner's work frame, while a frame is held back
   int shownFrames_ = 0;
 };

@@ -16,7 +16,7 @@ void RunFade(TransitionSurface& surface, const TransitionEnvironment& environmen
   const bool toBlack = variant == 2;
   double a = 1.0;
   while (a < 255 && !environment.stopRequested()) {
-    surface.BeginWholeFrame(toBlack);
+    surface.BeginFrame(toBlack);
     if (surface.hardwarePath()) {
       // The new frame through the mask at the step's alpha. (The first half
       // of fade to black, the old frame dimmed over black, needs a draw of

@@ -190,14 +190,6 @@ bool TransitionSurface::BeginFrame(bool blackBackground) {
   return true;
 }
 
-bool TransitionSurface::BeginWholeFrame(bool blackBackground) {
-  if (hardware_ != nullptr) return BeginFrame(blackBackground);
-  // Every pixel is written anew: what would be restored is overwritten anyway.
-  restore_.clear();
-  wholeFrameRewritten_ = true;
-  return true;
-}
-
 void TransitionSurface::DrawNewPart() {
   if (hardware_ != nullptr) {
     try {
@@ -256,7 +248,9 @@ void TransitionSurface::DrawScratchPart(bool keep) {
 }
 
 void TransitionSurface::DrewWorkFramePart(const EdgeRect& rect, bool rewrittenEachFrame) {
-  if (hardware_ == nullptr) markChanged(rect, !rewrittenEachFrame);
+  if (hardware_ != nullptr) return;
+  markChanged(rect, !rewrittenEachFrame);
+  if (rewrittenEachFrame) rewritten_.push_back(rect.clippedTo(FrameWidth, FrameHeight));
 }
 
 bool TransitionSurface::FrameShows() const { return hardware_ != nullptr || presenter_.showsFrameNow(); }
@@ -279,7 +273,7 @@ void TransitionSurface::PresentFrame() {
     if (hardware_ != nullptr) {
       hardware_->canvas->present();
       FlushPersistQueue();
-    } else if (wholeFrameRewritten_ && !OnFrame && adoptWholeFrame()) {
+    } else if (!rewritten_.empty() && !OnFrame && adoptRewrittenFrame()) {
       // The presenter took the frame; WorkFrame is its former buffer.
     } else {
       if (wholeFrameChanged_) {
@@ -294,18 +288,38 @@ void TransitionSurface::PresentFrame() {
   }
   changed_.clear();
   wholeFrameChanged_ = OnFrame != nullptr;
-  wholeFrameRewritten_ = false;
+  rewritten_.clear();
   ++presentedFrames_;
 }
 
-bool TransitionSurface::adoptWholeFrame() {
-  if (!presenter_.adoptFrame(WorkFrame)) return false;
+// A frame whose runner redraws its parts every frame (a fade, a zoom) need
+// not be copied to the screen: the presenter may take it by a flip. The
+// buffer handed back differs from the frame taken where `stale` says; what
+// of that the next frame redraws anyway is left as it is, the rest comes
+// back from what persists.
+bool TransitionSurface::adoptRewrittenFrame() {
+  const EdgeRect whole{0, 0, FrameWidth, FrameHeight};
+  if (wholeFrameChanged_) {
+    changed_.assign(1, whole);
+  } else {
+    dropCoveredRects(changed_);
+  }
+  stale_.clear();
+  if (!presenter_.adoptFrame(WorkFrame, changed_, stale_)) return false;
   if (WorkFrame.size() != QSize(FrameWidth, FrameHeight) || WorkFrame.format() != kFrameFormat) {
     WorkFrame = QImage(FrameWidth, FrameHeight, kFrameFormat);
+    stale_.assign(1, whole);
   }
-  // Nothing of the buffer handed back is known: a frame that does not
-  // rewrite it whole starts from what persists, everywhere.
-  restore_.assign(1, EdgeRect{0, 0, FrameWidth, FrameHeight});
+  const auto redrawn = [this](const EdgeRect& rect) {
+    return std::any_of(rewritten_.begin(), rewritten_.end(), [&rect](const EdgeRect& r) {
+      return r.left <= rect.left && r.top <= rect.top && r.right >= rect.right && r.bottom >= rect.bottom;
+    });
+  };
+  for (const EdgeRect& rect : stale_) {
+    const EdgeRect clipped = rect.clippedTo(FrameWidth, FrameHeight);
+    if (!clipped.isEmpty() && !redrawn(clipped)) restore_.push_back(clipped);
+  }
+  std::erase_if(restore_, redrawn);
   return true;
 }
 

@@ -38,10 +38,6 @@ class TransitionSurface {
                     slideshow::TDXRecord* hardware = nullptr);
 
   bool BeginFrame(bool blackBackground = false);
-  // A frame in which the runner rewrites every pixel of WorkFrame itself (a
-  // fade step): nothing is restored first, and the finished frame may be
-  // handed to the presenter whole instead of copied.
-  bool BeginWholeFrame(bool blackBackground = false);
   // SrcRect of the new frame to DstRect of the frame (stretched when the
   // sizes differ), kept for the following frames.
   void DrawNewPart();
@@ -53,7 +49,9 @@ class TransitionSurface {
   // a blend computed straight into the frame saves the copy through
   // Scratch). Shown at the next presentation and not kept: the next
   // BeginFrame restores it from Accumulated, unless the runner rewrites all
-  // of it every frame (`rewrittenEachFrame`).
+  // of it every frame (`rewrittenEachFrame`: the next frame draws over a
+  // rectangle that holds this one, or the whole frame). A frame with such a
+  // part may reach the screen by a flip of buffers instead of a copy.
   void DrewWorkFramePart(const EdgeRect& rect, bool rewrittenEachFrame = false);
   void PresentFrame();
   // Whether a frame presented now reaches the screen (always on the
@@ -109,9 +107,9 @@ class TransitionSurface {
   // last one that meets `area`.
   void applyKeptParts(const EdgeRect& area);
   void FlushPersistQueue();
-  // Hands the wholly rewritten WorkFrame to the presenter by exchanging
-  // buffers, when the presenter takes frames so.
-  bool adoptWholeFrame();
+  // Hands WorkFrame to the presenter by exchanging buffers, when the
+  // presenter takes frames so.
+  bool adoptRewrittenFrame();
 
   FramePresenter& presenter_;
   slideshow::TDXRecord* hardware_ = nullptr;
@@ -124,7 +122,8 @@ class TransitionSurface {
   std::vector<KeptPart> keptParts_;  // new parts drawn into WorkFrame, not yet into Accumulated
   std::vector<EdgeRect> changed_;  // WorkFrame areas changed since the last presentation
   bool wholeFrameChanged_ = true;  // the first presentation shows everything
-  bool wholeFrameRewritten_ = false;  // since BeginWholeFrame
+  std::vector<EdgeRect> rewritten_;  // parts drawn this frame that the next frame draws over
+  std::vector<EdgeRect> stale_;      // where a buffer handed back by a flip differs
   int presentedFrames_ = 0;
 };
 

@@ -27,12 +27,20 @@ class ScreenRecorder : public FramePresenter {
     // The screen as shown at each moment; a later frame of the same moment replaces it.
     if (clock_ != nullptr) shownAt[clock_->nowMs()] = screen.copy();
   }
-  // A double-buffered screen takes a wholly redrawn frame by a flip.
-  bool adoptFrame(QImage& frame) override {
+  // A double-buffered screen takes a frame by a flip. The buffer it hands
+  // back is the frame shown before, which differs where the new one changed;
+  // there it is painted over, so a caller that trusts those pixels shows.
+  bool adoptFrame(QImage& frame, const std::vector<EdgeRect>& changed, std::vector<EdgeRect>& stale) override {
     if (!flips) return false;
     std::swap(screen, frame);
-    frame.fill(0xFF00FF00u);  // the returned buffer's pixels mean nothing
-    calls.push_back({EdgeRect{0, 0, screen.width(), screen.height()}});
+    stale = changed;
+    for (const EdgeRect& rect : stale) {
+      const EdgeRect r = rect.clippedTo(frame.width(), frame.height());
+      for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) frame.setPixel(x, y, 0xFF00FF00u);
+      }
+    }
+    calls.push_back(changed);
     ++flipped;
     if (clock_ != nullptr) shownAt[clock_->nowMs()] = screen.copy();
     return true;
@@ -56,9 +64,10 @@ struct TransitionRun {
 };
 
 // One whole transition on a manual clock that only the runner's sleeps move.
-TransitionRun runTransition(int effect, double refreshIntervalMs, bool flippingScreen = false) {
-  const QImage oldFrame = support::solidPicture(QSize(160, 90), qRgb(200, 30, 30));
-  QImage newFrame(160, 90, QImage::Format_RGB32);
+TransitionRun runTransition(int effect, double refreshIntervalMs, bool flippingScreen = false,
+                            QSize size = QSize(160, 90)) {
+  const QImage oldFrame = support::solidPicture(size, qRgb(200, 30, 30));
+  QImage newFrame(size, QImage::Format_RGB32);
   for (int y = 0; y < newFrame.height(); ++y) {
     for (int x = 0; x < newFrame.width(); ++x) newFrame.setPixel(x, y, qRgb(x, y * 2, 255 - x));
   }
@@ -113,15 +122,17 @@ TEST(RefreshPacedPresenter, EachShownFrameIsTheFrameOfItsMoment) {
   }
 }
 
-// A fade step rewrites the whole frame: a screen that flips buffers takes
-// it without a copy, and shows the same frames at the same moments, paced or
-// not; the frames after a flip (the final one) start from what persists.
-TEST(RefreshPacedPresenter, AFlippingScreenShowsTheSameFramesOfAFade) {
-  for (const int effect : {115, 116}) {
+// Fades and zooms redraw their parts every frame: a screen that flips
+// buffers takes their frames without a copy, and shows the same frames at
+// the same moments, paced or not (odd sizes: a door half's rounded edge
+// moves back); what the buffer handed back lacks is redrawn or restored.
+TEST(RefreshPacedPresenter, AFlippingScreenShowsTheSameFramesOfFadesAndZooms) {
+  for (const QSize size : {QSize(160, 90), QSize(161, 91)}) {
+  for (const int effect : {115, 116, 103, 108, 110, 112, 113, 114}) {
     for (const double interval : {0.0, 1000.0 / 60}) {
-      SCOPED_TRACE(::testing::Message() << effect << " at " << interval);
-      const TransitionRun copied = runTransition(effect, interval);
-      const TransitionRun flipped = runTransition(effect, interval, true);
+      SCOPED_TRACE(::testing::Message() << effect << " at " << interval << ", " << size.width());
+      const TransitionRun copied = runTransition(effect, interval, false, size);
+      const TransitionRun flipped = runTransition(effect, interval, true, size);
       // Paced, most steps are held and shown at their refresh by a copy.
       EXPECT_GT(flipped.flipped, interval > 0 ? 0 : 10);
       EXPECT_EQ(copied.flipped, 0);
@@ -135,6 +146,7 @@ TEST(RefreshPacedPresenter, AFlippingScreenShowsTheSameFramesOfAFade) {
         EXPECT_EQ(same->second, shown);
       }
     }
+  }
   }
 }
 
