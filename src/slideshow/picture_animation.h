@@ -85,8 +85,9 @@ class PictureAnimation {
   const SlowMotion& slowMotion() const { return motion_; }
   const GifAnimation& gif() const { return gif_; }
   // When a still slide is loaded: its picture is readied for the slow
-  // motion on a worker while the transition runs, not when the motion starts.
-  void prepareStillPicture();
+  // motion on a worker while the transition runs, not when the motion
+  // starts, unless `padded` (ImageFrame padded where it was composed) is it.
+  void prepareStillPicture(BilinearAffine::PaddedPicture padded = {});
   StillPictureTick& stillPictureTick() { return still_; }
 
  private:
