@@ -70,12 +70,15 @@ void PictureAnimation::AnimateGif() {
   if (hooks_.scheduleChanged) hooks_.scheduleChanged();
 }
 
+bool PictureAnimation::capturesAtTheEnd() const {
+  return animatesGif() || settings_.motion.on() || settings_.KeepPreviousFrame;
+}
+
 void PictureAnimation::StopGif() {
   // A still picture that does not move is on screen as its slide showed it,
   // and the screen's last frame is already that picture: a last tick would
   // only draw it again, a full frame at the moment of the slide change.
-  const bool moves = animatesGif() || settings_.motion.on() || settings_.KeepPreviousFrame;
-  if (running_ && moves && !(hooks_.transitionAbort && hooks_.transitionAbort())) tick(true);
+  if (running_ && capturesAtTheEnd() && !(hooks_.transitionAbort && hooks_.transitionAbort())) tick(true);
   // The buffer this slide gives up becomes the spare, in place of the older
   // one: the next slide's transition still holds it as its old frame, and
   // once that ends nobody else does, so the next slide's ticks write into

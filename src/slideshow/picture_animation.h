@@ -97,6 +97,8 @@ class PictureAnimation {
   void finishFrame(QImage& buffer, bool stopping);
   void captureLastFrame(const QImage& frame, DisplaySurfaces::Screen& screen);
   bool animatesGif() const { return gif_.loaded() && gif_.frameCount() > 0; }
+  // Whether StopGif's last tick captures the frame on screen as the last frame.
+  bool capturesAtTheEnd() const;
   bool hasStillPicture() const;
   QImage* writableBuffer();
   void prepareBackground(QSize size);

@@ -156,10 +156,10 @@ PreparedSlide SlideLoader::composeSlide(const SlideJob& job, bool ahead) const {
   platform::Random random(job.seed);
   ComposeOptions options;
   options.withOverlays = false;
-  // The decoded picture is not needed once it is scaled into place: a slide
-  // composed ahead gives its memory back before it waits for its turn, and
-  // has its picture padded for the slow motion then, not at the slide change.
-  options.keepPicture = !ahead;
+  // The decoded picture is not needed once it is scaled into place: its
+  // memory goes back before the screen is drawn. A slide composed ahead has
+  // its picture padded for the slow motion then, not at the slide change.
+  options.keepPicture = false;
   options.padForSlowMotion = ahead && composer_.settings().slowMotion;
   slide.frame =
       composer_.compose(job.index, *bytes, job.screenSize, job.background, random, &slide.error, mark, options);
