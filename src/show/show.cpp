@@ -88,6 +88,7 @@ int32_t Show::prepareBackgrounds() {
   composition.stretch = header.DefaultStretch;
   composition.colour1 = backgrounds_->windowColour();
   composition.slideZoomTilt = header.SlideZoomTilt;
+  composition.slowMotion = header.SlideZoomPan || header.SlideZoomTilt;
   loader_ = std::make_unique<slideshow::SlideLoader>(package_, surfaces_, *backgrounds_, composition, random_, clock_,
                                                      log_);
   loader_->overlays().setNewsBandPreparer(
@@ -344,7 +345,7 @@ void Show::prepareSlideAnimation(int index, const slideshow::SlideLoader::Result
   const slideshow::ComposedFrame& frame = loader_->lastComposed();
   animation_->setPictureRect(frame.pictureRect);
   if (!frame.animated) {
-    animation_->prepareStillPicture();
+    animation_->prepareStillPicture(loader_->takeMotionPicture());
     return;
   }
   animation_->LoadGif(frame.animationBytes, slideshow::GifAnimation::itemTreatment(package_, index));

@@ -433,14 +433,16 @@ QImage BilinearAffine::releasePicture() {
   return edge_ == Edge::Clear ? memory : QImage();
 }
 
-QImage BilinearAffine::pictureView() const {
-  if (padded_.width() < 3 || padded_.height() < 3) return QImage();
-  auto* owner = new QImage(padded_);  // shares the pixels for as long as the view lives
-  const uchar* inside = owner->constBits() + owner->bytesPerLine() + 4;
+QImage BilinearAffine::PaddedPicture::inside() const {
+  if (padded.width() < 3 || padded.height() < 3) return QImage();
+  auto* owner = new QImage(padded);  // shares the pixels for as long as the view lives
+  const uchar* firstPixel = owner->constBits() + owner->bytesPerLine() + 4;
   return QImage(
-      inside, owner->width() - 2, owner->height() - 2, owner->bytesPerLine(), QImage::Format_ARGB32_Premultiplied,
+      firstPixel, owner->width() - 2, owner->height() - 2, owner->bytesPerLine(), QImage::Format_ARGB32_Premultiplied,
       [](void* image) { delete static_cast<QImage*>(image); }, owner);
 }
+
+QImage BilinearAffine::pictureView() const { return PaddedPicture{padded_, opaqueInside_, edge_}.inside(); }
 
 void BilinearAffine::setPicture(const QImage& picture, Edge edge) {
   // A clear edge stays clear in reused memory only if it was clear before.

@@ -46,6 +46,9 @@ class BilinearAffine {
     QImage padded;
     QRect opaqueInside;
     Edge edge = Edge::Clear;
+    // The picture without its edge: a read-only image over `padded`'s
+    // pixels, which it keeps alive (null when there is no picture).
+    QImage inside() const;
   };
   // `reuse` is a former padded picture whose memory may be written again.
   static PaddedPicture pad(const QImage& picture, Edge edge = Edge::Clear, QImage reuse = QImage());

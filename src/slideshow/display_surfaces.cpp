@@ -1,5 +1,6 @@
 #include "display_surfaces.h"
 
+#include "cleared_image.h"
 #include "picture_buffer_pool.h"
 
 #include <cstring>
@@ -10,18 +11,21 @@ void DisplaySurfaces::createFirstScreen(QRect geometry, const QImage& desktopCop
                                         std::unique_ptr<HardwareCanvas> canvas, quintptr nativeWindow) {
   Screen& first = screens_[0];
   first.geometry = geometry;
-  first.BufferMain = QImage(geometry.size(), QImage::Format_RGB32);
-  first.BufferMain.fill(Qt::black);
-  if (!desktopCopy.isNull()) {
-    // RGB32 keeps the colours and makes every pixel opaque.
-    const QImage opaque = desktopCopy.convertToFormat(QImage::Format_RGB32);
+  // RGB32 keeps the colours and makes every pixel opaque.
+  const QImage opaque = desktopCopy.isNull() ? QImage() : desktopCopy.convertToFormat(QImage::Format_RGB32);
+  if (opaque.size() == geometry.size()) {
+    // The desktop copy is the screen's first frame as it is: shared, not
+    // copied, until the first picture replaces it.
+    first.BufferMain = opaque;
+  } else {
+    first.BufferMain = QImage(geometry.size(), QImage::Format_RGB32);
+    first.BufferMain.fill(Qt::black);
     for (int y = 0; y < std::min(opaque.height(), first.BufferMain.height()); ++y) {
       std::memcpy(first.BufferMain.scanLine(y), opaque.constScanLine(y),
                   static_cast<size_t>(std::min(opaque.width(), first.BufferMain.width())) * 4);
     }
   }
-  first.lastFrame = QImage(geometry.size(), QImage::Format_ARGB32);
-  first.lastFrame.fill(0);
+  first.lastFrame = clearedImage(geometry.size(), QImage::Format_ARGB32);
   setUpHardwareRecord(first.hardware, std::move(canvas), nativeWindow, geometry.size(), 0);
   screenCount_ = 1;
 }
@@ -33,8 +37,7 @@ void DisplaySurfaces::addScreen(QRect geometry, std::unique_ptr<HardwareCanvas> 
   screen.geometry = geometry;
   screen.BufferMain = QImage(geometry.size(), QImage::Format_RGB32);
   screen.BufferMain.fill(Qt::black);
-  screen.lastFrame = QImage(geometry.size(), QImage::Format_ARGB32);
-  screen.lastFrame.fill(0);
+  screen.lastFrame = clearedImage(geometry.size(), QImage::Format_ARGB32);
   setUpHardwareRecord(screen.hardware, std::move(canvas), nativeWindow, geometry.size(), index);
   ++screenCount_;
 }

@@ -27,7 +27,8 @@ class DisplaySurfaces {
   };
 
   // Screen 0 starts by showing the desktop as it was (alpha reset to opaque);
-  // a null desktop copy gives black. Its last frame is cleared to 0.
+  // a null desktop copy gives black. Its last frame is cleared to 0 (in
+  // memory that costs nothing until it is written).
   void createFirstScreen(QRect geometry, const QImage& desktopCopy, std::unique_ptr<HardwareCanvas> canvas,
                          quintptr nativeWindow);
   // A further screen, served by a window of its own on `geometry`.

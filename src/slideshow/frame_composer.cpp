@@ -3,6 +3,7 @@
 #include "extraction.h"
 #include "mask_loader.h"
 #include "picture_budget.h"
+#include "picture_buffer_pool.h"
 #include "picture_decoder.h"
 #include "picture_effects.h"
 #include "placement.h"
@@ -118,7 +119,7 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, QSize screenS
 std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteArray& bytes, QSize screenSize,
                                                     const QImage& background, platform::Random& random,
                                                     QString* error, const StepMark& stepMark,
-                                                    bool withOverlays) const {
+                                                    ComposeOptions options) const {
   if (itemIndex < 0 || itemIndex >= int(package_.items.size())) {
     return fail(error, QStringLiteral("there is no item %1").arg(itemIndex));
   }
@@ -195,6 +196,28 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteAr
     if (layer.isNull()) return tooLarge();
     if (layer.format() == QImage::Format_ARGB32) layer.convertTo(QImage::Format_ARGB32_Premultiplied);
   }
+  if (!options.keepPicture) {
+    // The decode buffer is not kept for the next picture either: a slide
+    // composed ahead would hold it all the while it waits.
+    picture = QImage();
+    releasePooledBuffers();
+  }
+  frame.whiteBorder = (item.ImageFlags & kWhiteBorder) && !frame.animated;
+  bool framed = false;
+  if (options.padForSlowMotion && !frame.animated) {
+    frame.imageFrame = buildImageFrame(layer, frame.placedRect.size(), settings_.slideZoomTilt, frame.whiteBorder);
+    framed = true;
+    if (!frame.imageFrame.isNull()) {
+      frame.motionPicture = BilinearAffine::pad(frame.imageFrame, BilinearAffine::Edge::Clear);
+      const QImage inside = frame.motionPicture.inside();
+      if (inside.size() == frame.imageFrame.size()) {
+        // An opaque layer without an edge is ImageFrame itself: its padded
+        // copy holds the same pixels, opaque, and draws the same screen.
+        if (frame.imageFrame.cacheKey() == layer.cacheKey()) layer = inside;
+        frame.imageFrame = inside;
+      }
+    }
+  }
 
   frame.screencopy = startScreencopy(screenSize, background, settings_.colour1);
   if (frame.screencopy.isNull()) return fail(error, QStringLiteral("the screen is too large"));
@@ -204,18 +227,22 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteAr
   }
   mark("Time taken to draw to screencopy: ");
 
-  frame.whiteBorder = (item.ImageFlags & kWhiteBorder) && !frame.animated;
   if (frame.whiteBorder) drawWhiteBorder(frame.screencopy, frame.placedRect);
   frame.pictureRect = frame.whiteBorder
                           ? frame.placedRect.adjusted(-kWhiteBorderWidth, -kWhiteBorderWidth, kWhiteBorderWidth,
                                                       kWhiteBorderWidth)
                           : frame.placedRect;
 
-  frame.imageFrame = buildImageFrame(layer, frame.placedRect.size(), settings_.slideZoomTilt, frame.whiteBorder);
+  if (!framed) {
+    frame.imageFrame = buildImageFrame(layer, frame.placedRect.size(), settings_.slideZoomTilt, frame.whiteBorder);
+  }
   frame.picture = std::move(picture);
+  // A decoded picture of the placed size was the layer, given up to the pool
+  // by the padding just now.
+  if (!options.keepPicture) releasePooledBuffers();
   mark("Time taken to init ImageFrame: ");
 
-  if (withOverlays) {
+  if (options.withOverlays) {
     drawOverlays(frame, itemIndex);
     mark("Time taken to draw overlays: ");
   }

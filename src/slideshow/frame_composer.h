@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bilinear_affine.h"
 #include "random.h"
 #include "saver_package.h"
 
@@ -26,6 +27,10 @@ struct ComposedFrame {
   // border when the item asks for it. Format_ARGB32_Premultiplied, or
   // Format_RGB32 when every pixel is opaque.
   QImage imageFrame;
+  // imageFrame made ready for the slow motion's kernel, when the slide was
+  // composed ahead for a show with slow motion: imageFrame is then a view of
+  // its pixels, so the placed picture is held once.
+  BilinearAffine::PaddedPicture motionPicture;
   // The decoded picture after flips, grey scale and mask (MemImage):
   // Format_ARGB32, or Format_RGB32 when it is opaque.
   QImage picture;
@@ -46,6 +51,22 @@ struct CompositionSettings {
   int stretch = 0;                   // the global size-and-position mode, for items whose own is −1
   QRgb colour1 = qRgb(0, 0, 0);      // the background colour that keyed-out GIF pixels take
   bool slideZoomTilt = false;        // ImageFrame keeps a clear one-pixel edge for tilted drawing
+  bool slowMotion = false;           // the slow zoom, pan and tilt draws ImageFrame on every tick
+};
+
+// How much of a composition is done, and what it keeps.
+struct ComposeOptions {
+  // Without: the static overlays are left to drawOverlays, and the rest may
+  // be composed on any thread.
+  bool withOverlays = true;
+  // Without: `picture` stays null, and the decoded picture and its decode
+  // buffer go as soon as it is scaled, before the screen is drawn.
+  bool keepPicture = true;
+  // A still picture also gets `motionPicture`, and imageFrame becomes a view
+  // of it. The screen is drawn after the padding, from the padded pixels
+  // where imageFrame is the scaled picture itself, so the placed picture is
+  // never held three times over.
+  bool padForSlowMotion = false;
 };
 
 // Turns one picture item of the package into the frame of one screen: reads
@@ -73,11 +94,10 @@ class FrameComposer {
   std::optional<ComposedFrame> compose(int itemIndex, QSize screenSize, const QImage& background,
                                        platform::Random& random, QString* error = nullptr) const;
   // The same from the item's bytes, already read (itemBytes); `mark` hears
-  // each step as it ends. Without `withOverlays` the static overlays are
-  // left to drawOverlays: the rest may be composed on any thread.
+  // each step as it ends.
   std::optional<ComposedFrame> compose(int itemIndex, const QByteArray& bytes, QSize screenSize,
                                        const QImage& background, platform::Random& random, QString* error,
-                                       const StepMark& mark, bool withOverlays = true) const;
+                                       const StepMark& mark, ComposeOptions options = {}) const;
   // Draws the static overlays (logo, item label, news band) onto the frame.
   void drawOverlays(ComposedFrame& frame, int itemIndex) const;
 

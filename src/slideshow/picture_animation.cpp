@@ -34,8 +34,10 @@ bool PictureAnimation::LoadGif(const QByteArray& bytes, GifAnimation::FrameTreat
   return true;
 }
 
-void PictureAnimation::prepareStillPicture() {
-  if (settings_.motion.on() && !surfaces_.ImageFrame.isNull()) still_.prepareImageFrame(surfaces_.ImageFrame);
+void PictureAnimation::prepareStillPicture(BilinearAffine::PaddedPicture padded) {
+  if (settings_.motion.on() && !surfaces_.ImageFrame.isNull()) {
+    still_.prepareImageFrame(surfaces_.ImageFrame, std::move(padded));
+  }
 }
 
 bool PictureAnimation::hasStillPicture() const {
@@ -68,12 +70,24 @@ void PictureAnimation::AnimateGif() {
   if (hooks_.scheduleChanged) hooks_.scheduleChanged();
 }
 
+bool PictureAnimation::capturesAtTheEnd() const {
+  return animatesGif() || settings_.motion.on() || settings_.KeepPreviousFrame;
+}
+
 void PictureAnimation::StopGif() {
   // A still picture that does not move is on screen as its slide showed it,
   // and the screen's last frame is already that picture: a last tick would
   // only draw it again, a full frame at the moment of the slide change.
-  const bool moves = animatesGif() || settings_.motion.on() || settings_.KeepPreviousFrame;
-  if (running_ && moves && !(hooks_.transitionAbort && hooks_.transitionAbort())) tick(true);
+  if (running_ && capturesAtTheEnd() && !(hooks_.transitionAbort && hooks_.transitionAbort())) tick(true);
+  // The buffer this slide gives up becomes the spare, in place of the older
+  // one: the next slide's transition still holds it as its old frame, and
+  // once that ends nobody else does, so the next slide's ticks write into
+  // memory already touched and one frame fewer is alive meanwhile.
+  const int screen = surfaces_.currentScreen();
+  if (!spare_.isNull() && screen < surfaces_.screenCount()) {
+    const QImage& given = surfaces_.screen(screen).BufferMain;
+    if (!given.isNull()) spare_ = given;
+  }
   running_ = false;
   gif_.clear();
   surfaces_.ImageFrame = QImage();

@@ -85,8 +85,9 @@ class PictureAnimation {
   const SlowMotion& slowMotion() const { return motion_; }
   const GifAnimation& gif() const { return gif_; }
   // When a still slide is loaded: its picture is readied for the slow
-  // motion on a worker while the transition runs, not when the motion starts.
-  void prepareStillPicture();
+  // motion on a worker while the transition runs, not when the motion
+  // starts, unless `padded` (ImageFrame padded where it was composed) is it.
+  void prepareStillPicture(BilinearAffine::PaddedPicture padded = {});
   StillPictureTick& stillPictureTick() { return still_; }
 
  private:
@@ -96,6 +97,8 @@ class PictureAnimation {
   void finishFrame(QImage& buffer, bool stopping);
   void captureLastFrame(const QImage& frame, DisplaySurfaces::Screen& screen);
   bool animatesGif() const { return gif_.loaded() && gif_.frameCount() > 0; }
+  // Whether StopGif's last tick captures the frame on screen as the last frame.
+  bool capturesAtTheEnd() const;
   bool hasStillPicture() const;
   QImage* writableBuffer();
   void prepareBackground(QSize size);

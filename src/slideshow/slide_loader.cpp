@@ -87,7 +87,7 @@ SlideLoader::Result SlideLoader::LoadImage(int index, bool desktopStart, const D
   if (!slide) {
     SlideJob job = wanted;
     job.seed = random_.nextU32();
-    slide = composeSlide(job);
+    slide = composeSlide(job, false);
   }
   // The steps are traced as they took, wherever they ran.
   for (const auto& [text, ms] : slide->marks) {
@@ -135,10 +135,10 @@ void SlideLoader::prepare(int index) {
   if (backgrounds_.effective().rebuildEachItem && !backgrounds_.effective().fromDesktop) return;
   SlideJob job = jobFor(index, surfaces_.peekNextScreen());
   job.seed = random_.nextU32();
-  preparation_.start(std::move(job), [this](const SlideJob& prepared) { return composeSlide(prepared); });
+  preparation_.start(std::move(job), [this](const SlideJob& prepared) { return composeSlide(prepared, true); });
 }
 
-PreparedSlide SlideLoader::composeSlide(const SlideJob& job) const {
+PreparedSlide SlideLoader::composeSlide(const SlideJob& job, bool ahead) const {
   PreparedSlide slide;
   slide.job = job;
   int64_t last = clock_.nowMs();
@@ -154,10 +154,15 @@ PreparedSlide SlideLoader::composeSlide(const SlideJob& job) const {
   mark("Time taken to readbufftofile: ");
   mark("Time taken to set gifbg: ");
   platform::Random random(job.seed);
-  slide.frame = composer_.compose(job.index, *bytes, job.screenSize, job.background, random, &slide.error, mark,
-                                  false);
+  ComposeOptions options;
+  options.withOverlays = false;
   // The decoded picture is not needed once it is scaled into place: its
-  // memory goes back before the slide waits for its turn.
+  // memory goes back before the screen is drawn. A slide composed ahead has
+  // its picture padded for the slow motion then, not at the slide change.
+  options.keepPicture = false;
+  options.padForSlowMotion = ahead && composer_.settings().slowMotion;
+  slide.frame =
+      composer_.compose(job.index, *bytes, job.screenSize, job.background, random, &slide.error, mark, options);
   if (slide.frame) slide.frame->picture = QImage();
   return slide;
 }

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace slideshow {
 
@@ -39,6 +40,9 @@ class SlideLoader {
 
   FrameComposer& composer() { return composer_; }
   const ComposedFrame& lastComposed() const { return lastComposed_; }
+  // The slow motion's picture of the slide just shown, when it was padded
+  // where the slide was composed ahead (null otherwise).
+  BilinearAffine::PaddedPicture takeMotionPicture() { return std::exchange(lastComposed_.motionPicture, {}); }
   // The logo and the shown item's label; every composed frame carries them,
   // and each redraw of the shown slide blends them again.
   OverlayLayers& overlays() { return overlays_; }
@@ -73,8 +77,10 @@ class SlideLoader {
   void mark(const char* text);
   SlideJob jobFor(int index, int screen);
   // Reads and composes the item; runs on any thread (reads the package and
-  // the composer only).
-  PreparedSlide composeSlide(const SlideJob& job) const;
+  // the composer only). A slide composed `ahead` of its time also has its
+  // picture padded for the slow motion, work that would otherwise fall on
+  // the slide change.
+  PreparedSlide composeSlide(const SlideJob& job, bool ahead) const;
 
   const package::SaverPackage& package_;
   DisplaySurfaces& surfaces_;

@@ -14,9 +14,17 @@ StillPictureTick::~StillPictureTick() {
   if (prepared_.valid()) prepared_.wait();
 }
 
-void StillPictureTick::prepareImageFrame(const QImage& imageFrame) {
+void StillPictureTick::prepareImageFrame(const QImage& imageFrame, BilinearAffine::PaddedPicture padded) {
   if (prepared_.valid()) prepared_.wait();
   preparedKey_ = imageFrame.cacheKey();
+  if (!padded.padded.isNull()) {
+    // The last slide's picture is not drawn any more: its memory goes now.
+    kernel_.releasePicture();
+    std::promise<BilinearAffine::PaddedPicture> ready;
+    ready.set_value(std::move(padded));
+    prepared_ = ready.get_future();
+    return;
+  }
   // The ticks of the last slide are over: its picture's memory is reused.
   // The worker holds its own reference to the new pixels; nobody writes them.
   prepared_ = std::async(std::launch::async, [imageFrame, memory = kernel_.releasePicture()]() mutable {

@@ -21,8 +21,9 @@ class StillPictureTick {
   ~StillPictureTick();
 
   // When the slide is loaded: the picture is made ready for the kernel on a
-  // worker while the transition runs.
-  void prepareImageFrame(const QImage& imageFrame);
+  // worker while the transition runs, unless `padded` already holds it
+  // ready (padded where the slide was composed).
+  void prepareImageFrame(const QImage& imageFrame, BilinearAffine::PaddedPicture padded = {});
   // Once per slide, when its animation starts: the picture the ticks draw
   // (the prepared one when it was made for this picture).
   void setImageFrame(const QImage& imageFrame);

@@ -82,6 +82,24 @@ TEST(DisplaySurfaces, FirstScreenShowsTheDesktopOpaque) {
   EXPECT_EQ(noDesktop.screen(0).BufferMain.pixel(0, 0), qRgb(0, 0, 0));
 }
 
+// A desktop copy of the screen's size is its first frame as it is; one that
+// does not fit is copied into a black frame.
+TEST(DisplaySurfaces, AFittingDesktopCopyIsSharedNotCopied) {
+  QImage desktop(4, 3, QImage::Format_RGB32);
+  desktop.fill(qRgb(10, 20, 30));
+  DisplaySurfaces surfaces;
+  surfaces.createFirstScreen(QRect(0, 0, 4, 3), desktop, std::make_unique<NullHardwareCanvas>(), 0);
+  EXPECT_EQ(surfaces.screen(0).BufferMain.constBits(), desktop.constBits());
+
+  DisplaySurfaces larger;
+  larger.createFirstScreen(QRect(0, 0, 6, 4), desktop, std::make_unique<NullHardwareCanvas>(), 0);
+  const QImage& frame = larger.screen(0).BufferMain;
+  EXPECT_NE(frame.constBits(), desktop.constBits());
+  EXPECT_EQ(frame.pixel(3, 2), qRgb(10, 20, 30));
+  EXPECT_EQ(frame.pixel(4, 2), qRgb(0, 0, 0));
+  EXPECT_EQ(frame.pixel(3, 3), qRgb(0, 0, 0));
+}
+
 TEST(DisplaySurfaces, ItemsGoToTheScreensInTurn) {
   DisplaySurfaces surfaces;
   surfaces.createFirstScreen(QRect(0, 0, 10, 10), QImage(), std::make_unique<NullHardwareCanvas>(), 0);

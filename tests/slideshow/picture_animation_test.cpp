@@ -392,4 +392,14 @@ TEST(StillPictureTick, APreparedPictureDrawsAsOneSetAtTheStart) {
   mismatched.prepareImageFrame(other);
   mismatched.setImageFrame(picture);
   EXPECT_EQ(drawn(mismatched), drawn(direct));
+  // Handed the picture padded where its slide was composed: no worker pads it.
+  StillPictureTick handed;
+  handed.setImageFrame(other);
+  handed.prepareImageFrame(picture, BilinearAffine::pad(picture));
+  handed.setImageFrame(picture);
+  EXPECT_EQ(drawn(handed), drawn(direct));
+  StillPictureTick handedAnother;
+  handedAnother.prepareImageFrame(other, BilinearAffine::pad(other));
+  handedAnother.setImageFrame(picture);
+  EXPECT_EQ(drawn(handedAnother), drawn(direct));
 }

@@ -177,11 +177,11 @@ TEST_F(SlideLoaderTest, ShortPathsEndTheirTraceWhereTheyStop) {
 // A whole slide course for the preparation tests: one 64 x 48 screen, a
 // seeded chance and a still clock (a worker reads it too).
 struct Course {
-  explicit Course(const package::SaverPackage& package) {
+  explicit Course(const package::SaverPackage& package, CompositionSettings settings = {}) {
     surfaces.createFirstScreen(QRect(0, 0, 64, 48), solid(QSize(64, 48), 0xFF101010),
                                std::make_unique<NullHardwareCanvas>(), 0);
     SlideLoader::buildBackgrounds(surfaces, backgrounds, random, {});
-    loader = std::make_unique<SlideLoader>(package, surfaces, backgrounds, CompositionSettings{}, random, clock,
+    loader = std::make_unique<SlideLoader>(package, surfaces, backgrounds, settings, random, clock,
                                            SlideLoader::Log());
   }
   QImage load(int index) {
@@ -232,6 +232,54 @@ TEST_F(SlideLoaderTest, APreparedSlideIsTheFrameComposedWhenItIsShown) {
     ASSERT_FALSE(whenShown.isNull());
     EXPECT_EQ(ahead, whenShown);
     EXPECT_EQ(prepared.loader->lastComposed().placedRect, direct.loader->lastComposed().placedRect);
+  }
+}
+
+// With slow motion a slide composed ahead also has its picture padded for
+// the kernel, and the screen drawn after that from the padded pixels: the
+// screen, ImageFrame and the kernel's picture are those of the slide
+// composed when it is shown (whose picture is padded later, on its own).
+TEST_F(SlideLoaderTest, APreparedSlideWithSlowMotionHasItsPicturePaddedAsAtTheSlideChange) {
+  PackageBuilder builder;
+  builder.items.push_back(item(fixtures::encode(gradient(QSize(40, 24)), "PNG"), ".png"));  // fitted
+  builder.items.push_back(item(fixtures::encode(gradient(QSize(64, 48)), "PNG"), ".png"));  // the screen's size
+  builder.items.back().record.SizeMode = 0;
+  builder.items.push_back(item(fixtures::encode(gradient(QSize(40, 24)), "PNG"), ".png"));
+  builder.items.back().record.ImageFlags = kWhiteBorder;
+  QImage translucent = gradient(QSize(30, 20)).convertToFormat(QImage::Format_ARGB32);
+  for (int x = 0; x < translucent.width(); ++x) translucent.setPixel(x, 3, qRgba(200, 10, x * 8, x * 8));
+  builder.items.push_back(item(fixtures::encode(translucent, "PNG"), ".png"));
+  QString error;
+  const auto package =
+      package::PackageReader::read(fixture_.write("motion.scr", builder), package::ReadScope::Everything, &error);
+  ASSERT_TRUE(package.has_value()) << error.toStdString();
+
+  for (const bool tilt : {false, true}) {
+    CompositionSettings settings;
+    settings.slideZoomTilt = tilt;
+    settings.slowMotion = true;
+    for (int index = 0; index < static_cast<int>(builder.items.size()); ++index) {
+      SCOPED_TRACE(testing::Message() << "item " << index << (tilt ? " with tilt" : ""));
+      Course prepared(*package, settings);
+      prepared.loader->prepare(index);
+      const QImage ahead = prepared.load(index);
+      const BilinearAffine::PaddedPicture padded = prepared.loader->takeMotionPicture();
+      Course direct(*package, settings);
+      const QImage whenShown = direct.load(index);
+      ASSERT_FALSE(whenShown.isNull());
+      EXPECT_EQ(ahead, whenShown);
+      EXPECT_TRUE(direct.loader->takeMotionPicture().padded.isNull());  // padded when its motion is readied
+
+      const QImage& shownPicture = direct.surfaces.ImageFrame;
+      const BilinearAffine::PaddedPicture expected = BilinearAffine::pad(shownPicture);
+      ASSERT_FALSE(padded.padded.isNull());
+      EXPECT_EQ(padded.padded, expected.padded);
+      EXPECT_EQ(padded.opaqueInside, expected.opaqueInside);
+      // ImageFrame is a view of the padded pixels, the same picture premultiplied.
+      const QImage& view = prepared.surfaces.ImageFrame;
+      EXPECT_EQ(view.constBits(), padded.padded.constBits() + padded.padded.bytesPerLine() + 4);
+      EXPECT_EQ(view, shownPicture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
   }
 }
 
