@@ -28,23 +28,28 @@ struct RowSource {
 
 // BilinearAffine's sample of an opaque picture: each channel the vertical
 // blends of the left and right texels, blended across and rounded once.
-inline uint32_t samplePixel(const RowSource& row, int32_t texel, uint32_t fx) {
-  const uint32_t a = row.upper[texel], b = row.upper[texel + 1], c = row.lower[texel], d = row.lower[texel + 1];
+// The picture is read as it is, without the edge BilinearAffine pads it
+// with: padded texel c is picture column c − 1, held to the picture (a
+// repeated edge), and the alpha is opaque as the padding makes it.
+inline uint32_t samplePixel(const RowSource& row, int32_t left, int32_t right, uint32_t fx) {
+  const uint32_t a = row.upper[left], b = row.upper[right], c = row.lower[left], d = row.lower[right];
   uint32_t sample = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
+  for (int shift = 0; shift < 24; shift += 8) {
     const uint32_t va = ((a >> shift) & 0xFF) * (kWeightOne - row.fy) + ((c >> shift) & 0xFF) * row.fy;
     const uint32_t vb = ((b >> shift) & 0xFF) * (kWeightOne - row.fy) + ((d >> shift) & 0xFF) * row.fy;
     sample |= ((va * (kWeightOne - fx) + vb * fx + kRound) >> (2 * kWeightBits)) << shift;
   }
-  return sample;
+  return sample | 0xFF000000u;
 }
 
-void referenceRow(const RowSource& row, const int32_t* texels, const uint8_t* fractions, uint32_t* out,
-                  int count) {
-  for (int i = 0; i < count; ++i) out[i] = samplePixel(row, texels[i], fractions[i]);
+void referenceRow(const RowSource& row, const int32_t* lefts, const int32_t* rights, const uint8_t* fractions,
+                  uint32_t* out, int count) {
+  for (int i = 0; i < count; ++i) out[i] = samplePixel(row, lefts[i], rights[i], fractions[i]);
 }
 
 #ifdef SAVERKIT_X86
+__attribute__((target("avx2"))) inline __m256i opaque() { return _mm256_set1_epi32(int(0xFF000000u)); }
+
 // The sums are exact in 16 bits. Per channel, across: H = l × (64 − fx) +
 // r × fx ≤ 16320 (one pmaddubsw). Down, with D = H_lower − H_upper:
 //   (64 H_upper + fy D + 2048) >> 12 = (H_upper + ⌊fy D / 64⌋ + 32) >> 6,
@@ -106,7 +111,16 @@ __attribute__((target("avx2"))) inline void avx2Group(const uint32_t* upper, con
   }
   // The pack leaves pixels 0, 1, 4, 5 in lane 0 and 2, 3, 6, 7 in lane 1.
   const __m256i packed = _mm256_packus_epi16(roundedDown(first), roundedDown(second));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(packed, 0xD8));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                      _mm256_or_si256(_mm256_permute4x64_epi64(packed, 0xD8), opaque()));
+}
+
+// A group at the picture's left or right edge: its texels are held to the
+// picture one by one.
+void edgeGroup(const RowSource& row, const BilinearScale::ColumnGroup& group, uint32_t* out) {
+  for (int k = 0; k < 8; ++k) {
+    out[k] = samplePixel(row, group.texel[k], group.right[k], uint32_t(group.weights[k / 4][8 * (k % 4) + 1]));
+  }
 }
 
 template <bool Down>
@@ -122,7 +136,9 @@ __attribute__((target("avx2"))) void avx2Groups(const RowSource& row, const RowS
     const BilinearScale::ColumnGroup& group = groups[g];
     if (aheadUpper != nullptr) prefetch(aheadUpper + group.texel[0]);
     if (aheadLower != nullptr) prefetch(aheadLower + group.texel[0]);
-    if (group.window) {
+    if (group.atEdge) {
+      edgeGroup(row, group, out);
+    } else if (group.window) {
       avx2Group<Down, true>(upper, lower, weight, group, out);
     } else {
       avx2Group<Down, false>(upper, lower, weight, group, out);
@@ -142,7 +158,7 @@ __attribute__((target("avx2"))) int avx2WholeColumns(const RowSource& row, uint3
     const __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(upper, lower), weights);
     const __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(upper, lower), weights);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                        _mm256_packus_epi16(roundedDown(low), roundedDown(high)));
+                        _mm256_or_si256(_mm256_packus_epi16(roundedDown(low), roundedDown(high)), opaque()));
   }
   return x;
 }
@@ -171,18 +187,32 @@ bool BilinearScale::pathAvailable(Path path) {
 }
 
 void BilinearScale::setPicture(const QImage& picture, BilinearAffine::Edge edge) {
-  affine_.setPicture(picture, edge);
+  source_ = picture;
+  edge_ = edge;
+  affineReady_ = false;
+  // An opaque picture with a repeated edge is read where it lies, without a
+  // padded copy (a frame of memory less for a whole zoom); anything else is
+  // padded by the BilinearAffine when it is first drawn.
+  picture_ = picture.format() == QImage::Format_RGB32 && edge == BilinearAffine::Edge::Repeated ? picture : QImage();
+}
+
+BilinearAffine& BilinearScale::affine() {
+  if (!affineReady_) {
+    affine_.setPicture(source_, edge_);
+    affineReady_ = true;
+  }
+  return affine_;
 }
 
 bool BilinearScale::separable(const QImage& target, const QTransform& transform, const QTransform& inverse,
                               const QRect& clip) const {
-  const QImage& padded = affine_.paddedPicture();
-  if (padded.isNull() || target.isNull() || target.format() != QImage::Format_RGB32 || clip.isEmpty()) return false;
-  if (padded.width() > BilinearAffine::kMaxFixedPointSide || padded.height() > BilinearAffine::kMaxFixedPointSide) {
+  // Opaque, so nothing shows through from the target; the padded size as
+  // BilinearAffine would hold it.
+  if (picture_.isNull() || target.isNull() || target.format() != QImage::Format_RGB32 || clip.isEmpty()) return false;
+  if (picture_.width() + 2 > BilinearAffine::kMaxFixedPointSide ||
+      picture_.height() + 2 > BilinearAffine::kMaxFixedPointSide) {
     return false;
   }
-  // Every sample opaque: nothing shows through from the target.
-  if (affine_.opaqueInside() != padded.rect()) return false;
   // Along the axes, not mirrored: the column walk is the same in every row
   // and every row reads two fixed picture rows.
   if (transform.type() > QTransform::TxScale || transform.m11() <= 0 || transform.m22() <= 0) return false;
@@ -192,23 +222,32 @@ bool BilinearScale::separable(const QImage& target, const QTransform& transform,
 
 void BilinearScale::buildColumns(int64_t u0, int32_t stepU, int first, int count) {
   texels_.resize(size_t(count));
+  rights_.resize(size_t(count));
   fractions_.resize(size_t(count));
+  const int lastTexel = picture_.width() - 1;
   wholeColumns_ = true;
   for (int i = 0; i < count; ++i) {
     // Inside the span every position lies in [0, maxU]: exact in 32 bits,
-    // as BilinearAffine's own walk is.
+    // as BilinearAffine's own walk is. Padded texel c is picture column
+    // c − 1, the edge columns repeated.
     const auto u = uint32_t(u0 + int64_t(first + i) * stepU);
-    texels_[size_t(i)] = int32_t(u >> kFractionBits);
+    const auto padded = int32_t(u >> kFractionBits);
+    texels_[size_t(i)] = std::clamp(padded - 1, 0, lastTexel);
+    rights_[size_t(i)] = std::clamp(padded, 0, lastTexel);
     fractions_[size_t(i)] = uint8_t((u >> kWeightShift) & (kWeightOne - 1));
     wholeColumns_ = wholeColumns_ && fractions_[size_t(i)] == 0 && texels_[size_t(i)] == texels_[0] + i;
   }
-  const int lastTexel = affine_.paddedPicture().width() - 1;
   groups_.resize(size_t(count / 8));
   for (size_t g = 0; g < groups_.size(); ++g) {
     ColumnGroup& group = groups_[g];
     const int32_t* texels = texels_.data() + 8 * g;
+    const int32_t* rights = rights_.data() + 8 * g;
     const uint8_t* fractions = fractions_.data() + 8 * g;
     std::copy(texels, texels + 8, group.texel);
+    std::copy(rights, rights + 8, group.right);
+    // At the picture's edge a pixel's two texels are not neighbours.
+    group.atEdge = false;
+    for (int k = 0; k < 8; ++k) group.atEdge = group.atEdge || rights[k] != texels[k] + 1;
     // Each four pixels read eight texels from the first one's left texel:
     // they must hold all four pixels' texels and lie inside the picture row.
     group.window = true;
@@ -235,10 +274,10 @@ void BilinearScale::drawInPlace(QImage& target, const QTransform& transform, con
   bool invertible = false;
   const QTransform inverse = transform.inverted(&invertible);
   if (!invertible || !separable(target, transform, inverse, clip)) {
-    affine_.drawInPlace(target, transform, clipRect);
+    affine().drawInPlace(target, transform, clipRect);
     return;
   }
-  const QImage& padded = affine_.paddedPicture();
+  const QSize padded(picture_.width() + 2, picture_.height() + 2);
   // BilinearAffine's placement, term for term: target pixel centres to
   // padded texel coordinates. With no turn the column walk does not depend
   // on the row (the row term is zero).
@@ -255,8 +294,9 @@ void BilinearScale::drawInPlace(QImage& target, const QTransform& transform, con
   buildColumns(u0, stepU, int(first), count);
 
   const Path path = path_ == Path::Automatic ? widestPath() : pathAvailable(path_) ? path_ : Path::Reference;
-  const auto* picture = reinterpret_cast<const uint32_t*>(padded.constBits());
-  const qsizetype pictureStride = padded.bytesPerLine() / 4;
+  const auto* picture = reinterpret_cast<const uint32_t*>(picture_.constBits());
+  const qsizetype pictureStride = picture_.bytesPerLine() / 4;
+  const int lastRow = picture_.height() - 1;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
   // Target row y's picture rows, or none where it lies outside the picture.
@@ -265,8 +305,11 @@ void BilinearScale::drawInPlace(QImage& target, const QTransform& transform, con
     const int64_t v0 = std::llround((dv * 0.5 + inverse.m22() * centreY + inverse.dy() + 0.5) * double(kOne));
     if (v0 < 0 || v0 > maxV) return false;
     const auto v = uint32_t(v0);
-    const uint32_t* upper = picture + qsizetype(v >> kFractionBits) * pictureStride;
-    row = RowSource{upper, upper + pictureStride, (v >> kWeightShift) & (kWeightOne - 1)};
+    // Padded row r is picture row r − 1, the edge rows repeated.
+    const auto paddedRow = int(v >> kFractionBits);
+    row = RowSource{picture + qsizetype(std::clamp(paddedRow - 1, 0, lastRow)) * pictureStride,
+                    picture + qsizetype(std::clamp(paddedRow, 0, lastRow)) * pictureStride,
+                    (v >> kWeightShift) & (kWeightOne - 1)};
     return true;
   };
   for (int y = clip.top(); y <= clip.bottom(); ++y) {
@@ -277,7 +320,7 @@ void BilinearScale::drawInPlace(QImage& target, const QTransform& transform, con
     if (wholeColumns_) {
       const RowSource whole{row.upper + texels_[0], row.lower + texels_[0], row.fy};
       if (row.fy == 0) {
-        std::memcpy(out, whole.upper, size_t(count) * 4);
+        for (int x = 0; x < count; ++x) out[x] = whole.upper[x] | 0xFF000000u;
         continue;
       }
 #ifdef SAVERKIT_X86
@@ -294,7 +337,8 @@ void BilinearScale::drawInPlace(QImage& target, const QTransform& transform, con
       }
 #endif
     }
-    referenceRow(row, texels_.data() + done, fractions_.data() + done, out + done, count - done);
+    referenceRow(row, texels_.data() + done, rights_.data() + done, fractions_.data() + done, out + done,
+                 count - done);
   }
 }
 
