@@ -169,20 +169,39 @@ bool AlphaRuns::pathAvailable(Path path) {
   return false;
 }
 
-void AlphaRuns::blendRow(const uint32_t* over, uint32_t* under, int count, Path path) {
-  if (path == Path::Automatic || !pathAvailable(path)) path = widestPath();
+namespace {
+
+AlphaRuns::Path resolved(AlphaRuns::Path path) {
+  return path == AlphaRuns::Path::Automatic || !AlphaRuns::pathAvailable(path) ? widestPath() : path;
+}
+
+// The row blends on a path already resolved: a blend picks its path once,
+// not once a run.
+inline void blendResolved(const uint32_t* over, uint32_t* under, int count, AlphaRuns::Path path) {
 #if SAVERKIT_RUNS_SIMD
-  if (path == Path::Avx2) return blendRowAvx2(over, under, count);
+  if (path == AlphaRuns::Path::Avx2) return blendRowAvx2(over, under, count);
 #endif
   blendRowPlain(over, under, count);
 }
 
-void AlphaRuns::blendUniformRow(const uint32_t* over, uint32_t* under, int count, uint8_t alpha, Path path) {
-  if (path == Path::Automatic || !pathAvailable(path)) path = widestPath();
+inline void blendUniformResolved(const uint32_t* over, uint32_t* under, int count, uint8_t alpha,
+                                 AlphaRuns::Path path, const std::array<int16_t, 256>& factors) {
 #if SAVERKIT_RUNS_SIMD
-  if (path == Path::Avx2) return blendUniformRowAvx2(over, under, count, roundingFactors()[255u - alpha]);
+  if (path == AlphaRuns::Path::Avx2) return blendUniformRowAvx2(over, under, count, factors[255u - alpha]);
 #endif
+  (void)alpha;
+  (void)factors;
   blendRowPlain(over, under, count);
+}
+
+}  // namespace
+
+void AlphaRuns::blendRow(const uint32_t* over, uint32_t* under, int count, Path path) {
+  blendResolved(over, under, count, resolved(path));
+}
+
+void AlphaRuns::blendUniformRow(const uint32_t* over, uint32_t* under, int count, uint8_t alpha, Path path) {
+  blendUniformResolved(over, under, count, alpha, resolved(path), roundingFactors());
 }
 
 AlphaRuns::AlphaRuns(const QImage& picture) : size_(picture.size()) {
@@ -205,10 +224,13 @@ AlphaRuns::AlphaRuns(const QImage& picture) : size_(picture.size()) {
         row.push_back({x, 1, kindOf(alpha), static_cast<uint8_t>(alpha)});
       }
     }
-    // Short runs blend pixel by pixel with their neighbours.
+    // Short runs blend pixel by pixel with their neighbours; a clear run at
+    // either end of the row (the margin beside a round face) has a neighbour
+    // on one side only and is skipped, not blended.
     if (row.size() > 1) {
       for (Run& run : row) {
-        if (run.length < kShortestRun) run.kind = Kind::Translucent;
+        const bool atAnEnd = &run == &row.front() || &run == &row.back();
+        if (run.length < kShortestRun && !(atAnEnd && run.kind == Kind::Clear)) run.kind = Kind::Translucent;
       }
     }
     for (const Run& run : row) {
@@ -236,10 +258,17 @@ void AlphaRuns::blend(const QImage& picture, QImage& target, QPoint at) const {
   }
   const int left = clip.left() - at.x();
   const int right = clip.right() + 1 - at.x();
+  const Path path = resolved(path_);
+  const std::array<int16_t, 256>& factors = roundingFactors();
+  // Once per blend: scanLine() checks for a shared image on every call.
+  const uchar* const sourceBits = picture.constBits();
+  const qsizetype sourceStride = picture.bytesPerLine();
+  uchar* const targetBits = target.bits();
+  const qsizetype targetStride = target.bytesPerLine();
   for (int y = clip.top(); y <= clip.bottom(); ++y) {
     const int row = y - at.y();
-    const auto* source = reinterpret_cast<const uint32_t*>(picture.constScanLine(row));
-    auto* destination = reinterpret_cast<uint32_t*>(target.scanLine(y)) + at.x();
+    const auto* source = reinterpret_cast<const uint32_t*>(sourceBits + sourceStride * row);
+    auto* destination = reinterpret_cast<uint32_t*>(targetBits + targetStride * y) + at.x();
     for (const Run* run = rowBegin(row); run != rowEnd(row); ++run) {
       const int from = std::max(run->start, left);
       const int to = std::min(run->start + run->length, right);
@@ -247,9 +276,9 @@ void AlphaRuns::blend(const QImage& picture, QImage& target, QPoint at) const {
       if (run->kind == Kind::Opaque) {
         std::memcpy(destination + from, source + from, static_cast<size_t>(to - from) * sizeof(uint32_t));
       } else if (run->kind == Kind::Uniform) {
-        blendUniformRow(source + from, destination + from, to - from, run->alpha, path_);
+        blendUniformResolved(source + from, destination + from, to - from, run->alpha, path, factors);
       } else {
-        blendRow(source + from, destination + from, to - from, path_);
+        blendResolved(source + from, destination + from, to - from, path);
       }
     }
   }
