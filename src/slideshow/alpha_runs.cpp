@@ -99,12 +99,15 @@ __attribute__((target("avx2"))) inline __m256i blendEight(__m256i s, __m256i d) 
   return _mm256_adds_epu8(_mm256_or_si256(redBlue, _mm256_slli_epi16(alphaGreen, 8)), s);
 }
 
-// Eight pixels of one alpha: the rounding factor is the same in every lane.
+// Eight pixels of one alpha: the rounding factor is the same in every lane,
+// so the channels need not be paired by kind. Widened to 16 bits and packed
+// back, a byte takes six operations a vector instead of seven (measured
+// faster on the machines at hand; the sums are the same).
 __attribute__((target("avx2"))) inline __m256i blendEightUniform(__m256i s, __m256i d, __m256i factor) {
-  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
-  const __m256i redBlue = _mm256_mulhrs_epi16(_mm256_and_si256(d, lowBytes), factor);
-  const __m256i alphaGreen = _mm256_mulhrs_epi16(_mm256_srli_epi16(d, 8), factor);
-  return _mm256_adds_epu8(_mm256_or_si256(redBlue, _mm256_slli_epi16(alphaGreen, 8)), s);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low = _mm256_mulhrs_epi16(_mm256_unpacklo_epi8(d, zero), factor);
+  const __m256i high = _mm256_mulhrs_epi16(_mm256_unpackhi_epi8(d, zero), factor);
+  return _mm256_adds_epu8(_mm256_packus_epi16(low, high), s);
 }
 
 __attribute__((target("avx2"))) void blendUniformRowAvx2(const uint32_t* over, uint32_t* under, int count,
