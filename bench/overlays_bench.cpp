@@ -132,14 +132,21 @@ void BM_ClockSameSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_ClockSameSecond)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A second later on every iteration, an hour of seconds over and over. The
+// moments are made before the loop: stepping a local time looks the zone up,
+// a cost of the bench's stepping and not of the clock (the runtime reads the
+// time once a frame, rebuild or not).
 void BM_ClockRebuild(benchmark::State& state) {
   const int height = int(state.range(0));
   platform::Random random(1);
-  QDateTime now(QDate(2026, 3, 14), QTime(10, 8, 42));
-  overlays::TOverlayAnimationAnalogClock clock(&provider(), [&now] { return now; }, random);
+  std::vector<QDateTime> moments;
+  const QDateTime start(QDate(2026, 3, 14), QTime(10, 8, 42));
+  for (int s = 1; s <= 3600; ++s) moments.push_back(start.addSecs(s));
+  size_t next = 0;
+  overlays::TOverlayAnimationAnalogClock clock(&provider(), [&] { return moments[next]; }, random);
   QImage& target = frame(height);
   for (auto _ : state) {
-    now = now.addSecs(1);
+    next = next + 1 == moments.size() ? 0 : next + 1;
     clock.Draw(target, false, 1, 1000);
     benchmark::ClobberMemory();
   }

@@ -47,11 +47,13 @@ TOverlayAnimationAnalogClock::TOverlayAnimationAnalogClock(TOverlayDataProvider*
   bareComposite_ = Face.Bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (bareComposite_.isNull()) return;
   Composite = bareComposite_.copy();
+  hourComposite_ = bareComposite_.copy();
   compositeRuns_ = slideshow::AlphaRuns(Composite);
   hourHand_ = TurnedHand(HandHour.Bitmap);
   minuteHand_ = TurnedHand(HandMin.Bitmap);
   secondHand_ = TurnedHand(HandSec.Bitmap);
   touched_.assign(static_cast<size_t>(Composite.height()), RowSpan{});
+  hourTouched_ = touched_;
   initialized_ = true;
 }
 
@@ -73,31 +75,47 @@ void TOverlayAnimationAnalogClock::layout(QSize frame) {
 }
 
 // The composite is the face with the hour, the minute and the second hand
-// blended over it in that order. Only the rows' spans the hands reach are
-// computed; what the previous rebuild wrote elsewhere goes back to the bare
-// face.
+// blended over it in that order. The face with the hour hand alone is kept
+// apart and redrawn only when the hour hand moves; the composite starts from
+// it. Only the rows' spans the hands reach are computed; what a previous
+// rebuild wrote elsewhere is put back from the layer below.
 void TOverlayAnimationAnalogClock::rebuild(const QTime& time) {
   const HandAngles angles = handAngles(time);
   const int width = Composite.width();
   const int height = Composite.height();
-  const std::pair<const TurnedHand*, TurnedHand::Turn> hands[] = {{&hourHand_, TurnedHand::turn(angles.hour)},
-                                                                  {&minuteHand_, TurnedHand::turn(angles.minute)},
-                                                                  {&secondHand_, TurnedHand::turn(angles.second)}};
-  for (size_t i = 0; i < 3; ++i) hands[i].first->footprint(hands[i].second, width, height, handSpans_[i]);
+  const bool hourMoved = !hourDrawn_ || angles.hour != hourAngle_;
+  const TurnedHand::Turn hourTurn = TurnedHand::turn(angles.hour);
+  const TurnedHand::Turn minuteTurn = TurnedHand::turn(angles.minute);
+  const TurnedHand::Turn secondTurn = TurnedHand::turn(angles.second);
+  if (hourMoved) hourHand_.footprint(hourTurn, width, height, hourSpans_);
+  minuteHand_.footprint(minuteTurn, width, height, minuteSpans_);
+  secondHand_.footprint(secondTurn, width, height, secondSpans_);
   uchar* const compositeBits = Composite.bits();
+  uchar* const hourBits = hourComposite_.bits();
   const qsizetype stride = Composite.bytesPerLine();
+  const qsizetype hourStride = hourComposite_.bytesPerLine();
   for (int y = 0; y < height; ++y) {
     const auto row = static_cast<size_t>(y);
-    auto* target = reinterpret_cast<uint32_t*>(compositeBits + stride * y);
-    const RowSpan before = touched_[row];
-    if (!before.isEmpty()) {
-      const auto* bare = reinterpret_cast<const uint32_t*>(bareComposite_.constScanLine(y));
-      std::copy(bare + before.begin, bare + before.end, target + before.begin);
+    auto* const hourRow = reinterpret_cast<uint32_t*>(hourBits + hourStride * y);
+    RowSpan stale = touched_[row];
+    if (hourMoved) {
+      const RowSpan before = hourTouched_[row];
+      if (!before.isEmpty()) {
+        const auto* bare = reinterpret_cast<const uint32_t*>(bareComposite_.constScanLine(y));
+        std::copy(bare + before.begin, bare + before.end, hourRow + before.begin);
+      }
+      hourTouched_[row] = hourSpans_[row];
+      hourHand_.blendRow(hourTurn, y, hourSpans_[row], hourRow);
+      stale = hull(stale, hull(before, hourSpans_[row]));
     }
-    const RowSpan span = hull(hull(handSpans_[0][row], handSpans_[1][row]), handSpans_[2][row]);
-    touched_[row] = span;
-    for (size_t i = 0; i < 3; ++i) hands[i].first->blendRow(hands[i].second, y, handSpans_[i][row], target);
+    auto* const target = reinterpret_cast<uint32_t*>(compositeBits + stride * y);
+    if (!stale.isEmpty()) std::copy(hourRow + stale.begin, hourRow + stale.end, target + stale.begin);
+    touched_[row] = hull(minuteSpans_[row], secondSpans_[row]);
+    minuteHand_.blendRow(minuteTurn, y, minuteSpans_[row], target);
+    secondHand_.blendRow(secondTurn, y, secondSpans_[row], target);
   }
+  hourDrawn_ = true;
+  hourAngle_ = angles.hour;
   ++builds_;
 }
 

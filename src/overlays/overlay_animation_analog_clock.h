@@ -49,10 +49,17 @@ class TOverlayAnimationAnalogClock : public TOverlayAnimation {
   LocalNow now_;
   platform::Random& random_;
   QImage bareComposite_;  // the face alone, premultiplied: the composite where no hand is
+  // The face with the hour hand, premultiplied: the composite where neither
+  // the minute nor the second hand is. The hour hand turns once a minute, so
+  // most rebuilds start from here and draw two hands, not three.
+  QImage hourComposite_;
+  bool hourDrawn_ = false;
+  double hourAngle_ = 0;  // where the hour hand of hourComposite_ points
   slideshow::AlphaRuns compositeRuns_;  // the composite's alpha is the face's, hands or not
   TurnedHand hourHand_, minuteHand_, secondHand_;
-  std::vector<RowSpan> handSpans_[3];
-  std::vector<RowSpan> touched_;  // per row of the composite, what the last rebuild wrote
+  std::vector<RowSpan> hourSpans_, minuteSpans_, secondSpans_;
+  std::vector<RowSpan> hourTouched_;  // per row of hourComposite_, what the hour hand wrote
+  std::vector<RowSpan> touched_;      // per row of the composite, what the minute and second hands wrote
   bool drawn_ = false;
   int builds_ = 0;
 };

@@ -99,12 +99,15 @@ __attribute__((target("avx2"))) inline __m256i blendEight(__m256i s, __m256i d) 
   return _mm256_adds_epu8(_mm256_or_si256(redBlue, _mm256_slli_epi16(alphaGreen, 8)), s);
 }
 
-// Eight pixels of one alpha: the rounding factor is the same in every lane.
+// Eight pixels of one alpha: the rounding factor is the same in every lane,
+// so the channels need not be paired by kind. Widened to 16 bits and packed
+// back, a byte takes six operations a vector instead of seven (measured
+// faster on the machines at hand; the sums are the same).
 __attribute__((target("avx2"))) inline __m256i blendEightUniform(__m256i s, __m256i d, __m256i factor) {
-  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
-  const __m256i redBlue = _mm256_mulhrs_epi16(_mm256_and_si256(d, lowBytes), factor);
-  const __m256i alphaGreen = _mm256_mulhrs_epi16(_mm256_srli_epi16(d, 8), factor);
-  return _mm256_adds_epu8(_mm256_or_si256(redBlue, _mm256_slli_epi16(alphaGreen, 8)), s);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low = _mm256_mulhrs_epi16(_mm256_unpacklo_epi8(d, zero), factor);
+  const __m256i high = _mm256_mulhrs_epi16(_mm256_unpackhi_epi8(d, zero), factor);
+  return _mm256_adds_epu8(_mm256_packus_epi16(low, high), s);
 }
 
 __attribute__((target("avx2"))) void blendUniformRowAvx2(const uint32_t* over, uint32_t* under, int count,
@@ -169,20 +172,39 @@ bool AlphaRuns::pathAvailable(Path path) {
   return false;
 }
 
-void AlphaRuns::blendRow(const uint32_t* over, uint32_t* under, int count, Path path) {
-  if (path == Path::Automatic || !pathAvailable(path)) path = widestPath();
+namespace {
+
+AlphaRuns::Path resolved(AlphaRuns::Path path) {
+  return path == AlphaRuns::Path::Automatic || !AlphaRuns::pathAvailable(path) ? widestPath() : path;
+}
+
+// The row blends on a path already resolved: a blend picks its path once,
+// not once a run.
+inline void blendResolved(const uint32_t* over, uint32_t* under, int count, AlphaRuns::Path path) {
 #if SAVERKIT_RUNS_SIMD
-  if (path == Path::Avx2) return blendRowAvx2(over, under, count);
+  if (path == AlphaRuns::Path::Avx2) return blendRowAvx2(over, under, count);
 #endif
   blendRowPlain(over, under, count);
 }
 
-void AlphaRuns::blendUniformRow(const uint32_t* over, uint32_t* under, int count, uint8_t alpha, Path path) {
-  if (path == Path::Automatic || !pathAvailable(path)) path = widestPath();
+inline void blendUniformResolved(const uint32_t* over, uint32_t* under, int count, uint8_t alpha,
+                                 AlphaRuns::Path path, const std::array<int16_t, 256>& factors) {
 #if SAVERKIT_RUNS_SIMD
-  if (path == Path::Avx2) return blendUniformRowAvx2(over, under, count, roundingFactors()[255u - alpha]);
+  if (path == AlphaRuns::Path::Avx2) return blendUniformRowAvx2(over, under, count, factors[255u - alpha]);
 #endif
+  (void)alpha;
+  (void)factors;
   blendRowPlain(over, under, count);
+}
+
+}  // namespace
+
+void AlphaRuns::blendRow(const uint32_t* over, uint32_t* under, int count, Path path) {
+  blendResolved(over, under, count, resolved(path));
+}
+
+void AlphaRuns::blendUniformRow(const uint32_t* over, uint32_t* under, int count, uint8_t alpha, Path path) {
+  blendUniformResolved(over, under, count, alpha, resolved(path), roundingFactors());
 }
 
 AlphaRuns::AlphaRuns(const QImage& picture) : size_(picture.size()) {
@@ -205,10 +227,13 @@ AlphaRuns::AlphaRuns(const QImage& picture) : size_(picture.size()) {
         row.push_back({x, 1, kindOf(alpha), static_cast<uint8_t>(alpha)});
       }
     }
-    // Short runs blend pixel by pixel with their neighbours.
+    // Short runs blend pixel by pixel with their neighbours; a clear run at
+    // either end of the row (the margin beside a round face) has a neighbour
+    // on one side only and is skipped, not blended.
     if (row.size() > 1) {
       for (Run& run : row) {
-        if (run.length < kShortestRun) run.kind = Kind::Translucent;
+        const bool atAnEnd = &run == &row.front() || &run == &row.back();
+        if (run.length < kShortestRun && !(atAnEnd && run.kind == Kind::Clear)) run.kind = Kind::Translucent;
       }
     }
     for (const Run& run : row) {
@@ -236,10 +261,17 @@ void AlphaRuns::blend(const QImage& picture, QImage& target, QPoint at) const {
   }
   const int left = clip.left() - at.x();
   const int right = clip.right() + 1 - at.x();
+  const Path path = resolved(path_);
+  const std::array<int16_t, 256>& factors = roundingFactors();
+  // Once per blend: scanLine() checks for a shared image on every call.
+  const uchar* const sourceBits = picture.constBits();
+  const qsizetype sourceStride = picture.bytesPerLine();
+  uchar* const targetBits = target.bits();
+  const qsizetype targetStride = target.bytesPerLine();
   for (int y = clip.top(); y <= clip.bottom(); ++y) {
     const int row = y - at.y();
-    const auto* source = reinterpret_cast<const uint32_t*>(picture.constScanLine(row));
-    auto* destination = reinterpret_cast<uint32_t*>(target.scanLine(y)) + at.x();
+    const auto* source = reinterpret_cast<const uint32_t*>(sourceBits + sourceStride * row);
+    auto* destination = reinterpret_cast<uint32_t*>(targetBits + targetStride * y) + at.x();
     for (const Run* run = rowBegin(row); run != rowEnd(row); ++run) {
       const int from = std::max(run->start, left);
       const int to = std::min(run->start + run->length, right);
@@ -247,9 +279,9 @@ void AlphaRuns::blend(const QImage& picture, QImage& target, QPoint at) const {
       if (run->kind == Kind::Opaque) {
         std::memcpy(destination + from, source + from, static_cast<size_t>(to - from) * sizeof(uint32_t));
       } else if (run->kind == Kind::Uniform) {
-        blendUniformRow(source + from, destination + from, to - from, run->alpha, path_);
+        blendUniformResolved(source + from, destination + from, to - from, run->alpha, path, factors);
       } else {
-        blendRow(source + from, destination + from, to - from, path_);
+        blendResolved(source + from, destination + from, to - from, path);
       }
     }
   }

@@ -171,3 +171,42 @@ TEST_F(ClockFixture, ARebuildLeavesNoTraceOfTheFormerHands) {
     EXPECT_EQ(composite, fresh->Composite) << time.toString().toStdString();
   }
 }
+
+// The face with the hour hand is kept between rebuilds and redrawn only when
+// the hour hand moves. Stepping through the moments that move it (a new
+// minute, a new hour, a day's end, the clock set back) and those that do not
+// (the next second, back within the minute), each composite is the one a new
+// clock makes for that moment, with translucent hands that show the order
+// they are drawn in, and with any of them missing.
+TEST_F(ClockFixture, TheKeptHourHandNeverGoesStale) {
+  const QTime moments[] = {QTime(10, 8, 42), QTime(10, 8, 43), QTime(10, 9, 0),   QTime(10, 8, 59),
+                           QTime(10, 8, 12), QTime(10, 59, 59), QTime(11, 0, 0), QTime(23, 59, 59),
+                           QTime(0, 0, 0),   QTime(0, 0, 1),    QTime(10, 8, 42), QTime(22, 8, 43)};
+  struct Hands {
+    bool hour, minute, second;
+  } handSets[] = {{true, true, true}, {false, true, true}, {true, false, false}, {true, false, true}};
+  for (const Hands& hands : handSets) {
+    provider.data.clear();
+    // A face with a hole and an alpha that changes across it.
+    QImage face = filled({61, 61}, 0);
+    for (int y = 0; y < 61; ++y) {
+      for (int x = 0; x < 61; ++x) {
+        if ((x - 30) * (x - 30) + (y - 30) * (y - 30) > 100) face.setPixel(x, y, qRgba(0x40, x * 4, y * 4, 0x80 + x));
+      }
+    }
+    provider.setPicture("o:clock:face", face);
+    if (hands.hour) provider.setPicture("o:clock:hand h", handPicture({61, 61}, 0xA000FF00));
+    if (hands.minute) provider.setPicture("o:clock:hand min", handPicture({61, 61}, 0xC00000FF));
+    if (hands.second) provider.setPicture("o:clock:hand sec", handPicture({61, 61}, 0x90FF0000));
+    auto clock = makeClock();
+    QImage frame = filled({200, 200}, 0xFF000000);
+    for (const QTime& time : moments) {
+      now = QDateTime(QDate(2026, 3, 14), time);
+      clock->Draw(frame, false, 1, 0);
+      auto fresh = makeClock();
+      fresh->Draw(frame, false, 1, 0);
+      EXPECT_EQ(clock->Composite, fresh->Composite)
+          << time.toString().toStdString() << " hands " << hands.hour << hands.minute << hands.second;
+    }
+  }
+}
