@@ -19,22 +19,6 @@ using namespace slideshow;
 
 namespace {
 
-// Noise, opaque or with random alpha (premultiplied).
-QImage noise(QSize size, uint32_t seed, bool translucent) {
-  std::mt19937 random(seed);
-  QImage image(size, translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-  for (int y = 0; y < size.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < size.width(); ++x) {
-      const int a = translucent ? int(random() % 256) : 255;
-      const auto channel = [&] { return a == 0 ? 0 : int(random() % uint32_t(a + 1)); };
-      const int r = channel(), g = channel(), b = channel();
-      line[x] = qRgba(r, g, b, a);
-    }
-  }
-  return image;
-}
-
 // A smooth picture: neighbouring pixels differ by a few levels at most.
 QImage gradient(QSize size) {
   QImage image(size, QImage::Format_RGB32);
@@ -61,8 +45,8 @@ QImage draw(const QImage& picture, const QImage& background, const QTransform& t
 }
 
 TEST(BilinearAffine, WholePixelMoveCopiesThePictureOverTheBackground) {
-  const QImage picture = noise(QSize(7, 5), 1, false);
-  const QImage background = noise(QSize(20, 12), 2, false);
+  const QImage picture = support::noisePicture(QSize(7, 5), 1, false);
+  const QImage background = support::noisePicture(QSize(20, 12), 2, false);
   for (const auto path : {BilinearAffine::Path::Reference, BilinearAffine::Path::Avx2, BilinearAffine::Path::Avx512}) {
     const QImage target = draw(picture, background, QTransform::fromTranslate(3, 4), path);
     ASSERT_EQ(target.size(), background.size());
@@ -134,7 +118,7 @@ class BilinearAffineCases : public ::testing::TestWithParam<TransformCase> {};
 
 TEST_P(BilinearAffineCases, ReferenceIsTheBilinearFilterOfThePicture) {
   const QImage picture = gradient(QSize(61, 41));
-  const QImage background = noise(QSize(96, 72), 5, false);
+  const QImage background = support::noisePicture(QSize(96, 72), 5, false);
   const QTransform& transform = GetParam().transform;
   const QImage target = draw(picture, background, transform, BilinearAffine::Path::Reference);
   const QTransform inverse = transform.inverted();
@@ -160,10 +144,10 @@ TEST_P(BilinearAffineCases, FastPathsEqualTheReferenceBitForBit) {
   const struct {
     const char* name;
     QImage picture;
-  } pictures[] = {{"opaque", noise(QSize(61, 41), 7, false)},
-                  {"translucent", noise(QSize(61, 41), 7, true)},
-                  {"clear edge", edged(noise(QSize(59, 39), 9, false))}};
-  const QImage background = noise(QSize(96, 72), 8, false);
+  } pictures[] = {{"opaque", support::noisePicture(QSize(61, 41), 7, false)},
+                  {"translucent", support::noisePicture(QSize(61, 41), 7, true)},
+                  {"clear edge", edged(support::noisePicture(QSize(59, 39), 9, false))}};
+  const QImage background = support::noisePicture(QSize(96, 72), 8, false);
   const struct {
     const char* name;
     BilinearAffine::Path path;
@@ -204,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 // rectangle the background stays.
 TEST(BilinearAffine, RepeatedEdgesScaleIntoTheClipLikeSmoothScaling) {
   const QImage picture = gradient(QSize(13, 9));
-  const QImage background = noise(QSize(64, 48), 6, false);
+  const QImage background = support::noisePicture(QSize(64, 48), 6, false);
   const struct {
     const char* name;
     QRect rect;
@@ -245,8 +229,8 @@ TEST(BilinearAffine, RepeatedEdgesScaleIntoTheClipLikeSmoothScaling) {
 }
 
 TEST(BilinearAffine, ThreadsShareRowsWithoutChangingTheFrame) {
-  const QImage picture = noise(QSize(150, 90), 3, true);
-  const QImage background = noise(QSize(200, 151), 4, false);
+  const QImage picture = support::noisePicture(QSize(150, 90), 3, true);
+  const QImage background = support::noisePicture(QSize(200, 151), 4, false);
   const QTransform transform = turned(-2.5, 1.1, 5.5, 3.3);
   const QImage one = draw(picture, background, transform, BilinearAffine::Path::Automatic, 1);
   for (const int threads : {2, 3}) {
@@ -258,7 +242,7 @@ TEST(BilinearAffine, ThreadsShareRowsWithoutChangingTheFrame) {
 // target gives, on every path and split, and leaves every other pixel as it
 // was; a translucent picture blends over the target's own pixels.
 TEST(BilinearAffine, InPlaceDrawEqualsTheDrawOverTheTargetInsideTheClip) {
-  const QImage background = noise(QSize(96, 70), 8, false);
+  const QImage background = support::noisePicture(QSize(96, 70), 8, false);
   const struct {
     const char* name;
     QImage picture;
@@ -267,7 +251,7 @@ TEST(BilinearAffine, InPlaceDrawEqualsTheDrawOverTheTargetInsideTheClip) {
   } cases[] = {{"halved into a rectangle", gradient(QSize(80, 60)), QTransform(0.5, 0, 0, 0.5, 10, 7), QRect(10, 7, 40, 30)},
                {"squeezed across", gradient(QSize(80, 60)), QTransform(0.3, 0, 0, 1, 60, 0), QRect(60, 0, 24, 60)},
                {"clip past the picture", gradient(QSize(20, 20)), QTransform::fromTranslate(3.5, 2.25), QRect(0, 0, 50, 40)},
-               {"translucent and turned", noise(QSize(40, 30), 9, true), turned(10, 0.9, 20, 10), QRect(5, 5, 80, 60)}};
+               {"translucent and turned", support::noisePicture(QSize(40, 30), 9, true), turned(10, 0.9, 20, 10), QRect(5, 5, 80, 60)}};
   using Path = BilinearAffine::Path;
   for (const auto& c : cases) {
     for (const auto path : {Path::Reference, Path::Avx2, Path::Avx512}) {

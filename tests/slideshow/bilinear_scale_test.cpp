@@ -1,5 +1,7 @@
 #include "bilinear_scale.h"
 
+#include "test_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -13,22 +15,6 @@
 using namespace slideshow;
 
 namespace {
-
-// Opaque noise, or noise with random alpha (premultiplied).
-QImage noise(QSize size, uint32_t seed, bool translucent = false) {
-  std::mt19937 random(seed);
-  QImage image(size, translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-  for (int y = 0; y < size.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < size.width(); ++x) {
-      const int a = translucent ? int(random() % 256) : 255;
-      const auto channel = [&] { return int(random() % uint32_t(a + 1)); };
-      const int r = channel(), g = channel(), b = channel();
-      line[x] = qRgba(r, g, b, a);
-    }
-  }
-  return image;
-}
 
 // The picture's rectangle `source` stretched onto `destination`, as the zooms place it.
 QTransform stretch(const QRectF& source, const QRectF& destination) {
@@ -110,9 +96,9 @@ TEST(BilinearScale, EveryPathDrawsWhatTheAffineKernelDraws) {
       {"clip inside the rectangle", {97, 61}, {0, 0, 97, 61}, {4, 4, 70, 50}, {13, 9, 31, 27}},
       {"clip past the picture", {40, 30}, {0, 0, 40, 30}, {10, 10, 20, 15}, {0, 0, 83, 67}},
   };
-  const QImage background = noise(targetSize, 1);
+  const QImage background = support::noisePicture(targetSize, 1);
   for (const ScaleCase& c : cases) {
-    const QImage picture = noise(c.picture, 2);
+    const QImage picture = support::noisePicture(c.picture, 2);
     const QTransform transform = stretch(c.source, c.destination);
     const QRect clip = c.clip.isNull() ? c.destination.toAlignedRect() : c.clip;
     const QImage expected = affineDraw(picture, background, transform, clip);
@@ -130,10 +116,10 @@ TEST(BilinearScale, EveryPathDrawsWhatTheAffineKernelDraws) {
 // the vector loop meets, every span length modulo its groups.
 TEST(BilinearScale, RandomStretchesEqualTheAffineKernel) {
   std::mt19937 random(7);
-  const QImage background = noise(QSize(150, 40), 3);
+  const QImage background = support::noisePicture(QSize(150, 40), 3);
   for (int round = 0; round < 300; ++round) {
     const QSize pictureSize(1 + int(random() % 90), 1 + int(random() % 30));
-    const QImage picture = noise(pictureSize, 10 + uint32_t(round));
+    const QImage picture = support::noisePicture(pictureSize, 10 + uint32_t(round));
     const int width = 1 + int(random() % 150), height = 1 + int(random() % 40);
     const QRect destination(int(random() % uint32_t(151 - width)), int(random() % uint32_t(41 - height)), width,
                             height);
@@ -151,16 +137,16 @@ TEST(BilinearScale, RandomStretchesEqualTheAffineKernel) {
 // What the separable path does not take, the affine kernel draws: a
 // translucent picture over the target, a turned or mirrored one.
 TEST(BilinearScale, OtherPlacementsAndTranslucentPicturesFallBackToTheAffineKernel) {
-  const QImage background = noise(QSize(60, 50), 4);
+  const QImage background = support::noisePicture(QSize(60, 50), 4);
   QTransform turned;
   turned.translate(30, 5).rotate(20).scale(0.6, 0.7);
   const struct {
     const char* name;
     QImage picture;
     QTransform transform;
-  } cases[] = {{"translucent", noise(QSize(40, 30), 5, true), stretch({0, 0, 40, 30}, {5, 5, 30, 22})},
-               {"turned", noise(QSize(40, 30), 6), turned},
-               {"mirrored", noise(QSize(40, 30), 7), QTransform(-0.8, 0, 0, 0.9, 45, 3)}};
+  } cases[] = {{"translucent", support::noisePicture(QSize(40, 30), 5, true), stretch({0, 0, 40, 30}, {5, 5, 30, 22})},
+               {"turned", support::noisePicture(QSize(40, 30), 6), turned},
+               {"mirrored", support::noisePicture(QSize(40, 30), 7), QTransform(-0.8, 0, 0, 0.9, 45, 3)}};
   for (const auto& c : cases) {
     const QRect clip(0, 0, 60, 50);
     const QImage expected = affineDraw(c.picture, background, c.transform, clip);
@@ -175,7 +161,7 @@ TEST(BilinearScale, OtherPlacementsAndTranslucentPicturesFallBackToTheAffineKern
   QImage target = background.copy();
   empty.drawInPlace(target, QTransform(), QRect(0, 0, 60, 50));
   BilinearScale scaler;
-  scaler.setPicture(noise(QSize(8, 8), 8));
+  scaler.setPicture(support::noisePicture(QSize(8, 8), 8));
   scaler.drawInPlace(target, QTransform(), QRect(100, 100, 10, 10));
   EXPECT_EQ(target, background);
 }
