@@ -79,6 +79,13 @@ void PictureAnimation::StopGif() {
   // and the screen's last frame is already that picture: a last tick would
   // only draw it again, a full frame at the moment of the slide change.
   if (running_ && capturesAtTheEnd() && !(hooks_.transitionAbort && hooks_.transitionAbort())) tick(true);
+  // A last frame given up to the ticks and not captured again (an aborted
+  // show) is the frame on screen.
+  const int current = surfaces_.currentScreen();
+  if (current < surfaces_.screenCount()) {
+    DisplaySurfaces::Screen& shown = surfaces_.screen(current);
+    if (shown.lastFrame.isNull() && !shown.BufferMain.isNull()) shown.lastFrame = shown.BufferMain;
+  }
   // The buffer this slide gives up becomes the spare, in place of the older
   // one: the next slide's transition still holds it as its old frame, and
   // once that ends nobody else does, so the next slide's ticks write into
@@ -130,14 +137,23 @@ void PictureAnimation::prepareBackground(QSize size) {
 
 // The current screen's buffer, ready to be drawn over. A buffer that shares
 // its pixels (the last frame holds them after the first frame or a
-// transition) would be copied on the first write; instead it is swapped for
-// a former buffer whose pixels nobody holds any more, so no tick touches
-// fresh memory.
+// transition) would be copied on the first write. When the slide's end
+// captures the frame on screen as the last frame anyway, the last frame
+// gives its pixels up to the ticks instead: one frame fewer is held while
+// the slide moves (the next transition starts from the capture). Otherwise
+// the buffer is swapped for a former one whose pixels nobody holds any
+// more, so no tick touches fresh memory.
 QImage* PictureAnimation::writableBuffer() {
   const int screen = surfaces_.currentScreen();
   if (screen >= surfaces_.screenCount()) return nullptr;
-  QImage& buffer = surfaces_.screen(screen).BufferMain;
+  DisplaySurfaces::Screen& shown = surfaces_.screen(screen);
+  QImage& buffer = shown.BufferMain;
   if (buffer.isNull()) return nullptr;
+  if (!buffer.isDetached() && capturesAtTheEnd() && !shown.lastFrame.isNull() &&
+      shown.lastFrame.constBits() == std::as_const(buffer).constBits()) {
+    shown.lastFrame = QImage();
+    spare_ = QImage();
+  }
   if (!buffer.isDetached()) {
     if (spare_.size() == buffer.size() && spare_.format() == buffer.format() && spare_.isDetached()) {
       std::swap(buffer, spare_);

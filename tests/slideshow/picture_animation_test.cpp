@@ -164,7 +164,11 @@ TEST_F(PictureAnimationTest, StoppingCapturesTheFrameOnScreenWithoutMovingOn) {
   animation.AnimateGif();
   clock_.setMs(2000);
   animation.GifTimerTimer();
-  EXPECT_EQ(lastFrame(), composed);  // ticks leave the last frame alone until the end
+  // The ticks draw in the buffer the last frame shared: the last frame gives
+  // its pixels up (the end captures it anew) and no second frame is held.
+  EXPECT_TRUE(lastFrame().isNull());
+  EXPECT_TRUE(buffer().isDetached());
+  EXPECT_NE(buffer(), composed);
   const QImage onScreen = buffer().copy();
   clock_.setMs(3000);
   animation.StopGif();
@@ -275,9 +279,15 @@ TEST_F(PictureAnimationTest, AnAbortedShowCapturesNothing) {
   animation.AnimateGif();
   clock_.setMs(2000);
   animation.GifTimerTimer();
+  const QImage onScreen = buffer().copy();
+  const size_t captures = captures_.size();
   transitionAbort_ = true;
   animation.StopGif();
-  EXPECT_EQ(lastFrame(), composed);
+  // Nothing drawn, nothing captured: the last frame is the frame on screen.
+  EXPECT_EQ(captures_.size(), captures);
+  EXPECT_EQ(buffer(), onScreen);
+  EXPECT_EQ(lastFrame(), onScreen);
+  EXPECT_NE(lastFrame(), composed);
   EXPECT_FALSE(animation.running());
 }
 
