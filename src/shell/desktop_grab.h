@@ -10,4 +10,14 @@ namespace shell {
 // then shows black).
 QImage copyDesktop(const QRect& area);
 
+// What the first screen shows until its first frame is painted, and where:
+// the desktop as it was on the primary screen, or, for a show hosted in
+// another program's window (which that program has made black), black of
+// the host window's size.
+struct FirstScreenStart {
+  QRect geometry;
+  QImage picture;
+};
+FirstScreenStart firstScreenStart(bool hosted, quint64 hostWindow);
+
 }  // namespace shell

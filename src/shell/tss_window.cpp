@@ -8,7 +8,6 @@
 #include "debug_log.h"
 #include "desktop_grab.h"
 #include "hot_keys.h"
-#include "native_window.h"
 #include "os_version.h"
 #include "password_check.h"
 #include "saver_temp_dir.h"
@@ -188,19 +187,10 @@ bool TSSWindow::startShow() {
   trace(QStringLiteral("Show started: %1 item(s), %2 screen(s)")
             .arg(data_.package.items.size())
             .arg(show_.screenCount()));
-  startStallMeter();
+  // A traced show measures how long its event loop was kept busy; the
+  // longest stall is written when the show closes.
+  if (!qEnvironmentVariableIsEmpty(platform::kDebugLogVariable)) stallWatch_ = new EventLoopStallWatch(clock_, this);
   return true;
-}
-
-// A traced show measures how long its event loop was kept busy; the
-// longest stall is written when the show closes.
-void TSSWindow::startStallMeter() {
-  if (qEnvironmentVariableIsEmpty(platform::kDebugLogVariable)) return;
-  stallTimer_ = new QTimer(this);
-  stallTimer_->setTimerType(Qt::PreciseTimer);
-  stallTimer_->setInterval(EventLoopStallMeter::kTickMs);
-  connect(stallTimer_, &QTimer::timeout, this, [this] { stallMeter_.tick(clock_.nowMs()); });
-  stallTimer_->start();
 }
 
 // One step of the start-up; false ends it. The show and its components
@@ -210,20 +200,9 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
     case StartUpStep::SetShowNextDirectly:
       return true;  // the show's first frame is shown directly
     case StartUpStep::CreateFirstScreen: {
-      // Until the first frame is painted the saver shows the desktop as it was.
-      QRect primary(0, 0, 640, 480);
-      if (QScreen* screen = QGuiApplication::primaryScreen()) primary = screen->geometry();
-      if (choice_.hosted) {
-        // The host's window, which the host has already made black.
-        const QSize hostSize = platform::nativeWindowSize(choice_.hostWindow);
-        if (!hostSize.isEmpty()) primary = QRect(QPoint(0, 0), hostSize);
-        desktopAtStart_ = QImage(primary.size(), QImage::Format_RGB32);
-        desktopAtStart_.fill(Qt::black);
-        setGeometry(primary);
-        return true;
-      }
-      desktopAtStart_ = copyDesktop(primary);
-      setGeometry(primary);
+      FirstScreenStart start = firstScreenStart(choice_.hosted, choice_.hostWindow);
+      desktopAtStart_ = std::move(start.picture);
+      setGeometry(start.geometry);
       return true;
     }
     case StartUpStep::CopyDesktop:

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "cursor_switch.h"
+#include "event_loop_stall_watch.h"
 #include "exit_decision.h"
 #include "form_close_steps.h"
 #include "native_window_watch.h"
@@ -14,7 +15,6 @@
 #include "show_view.h"
 #include "start_up_steps.h"
 #include "transition_launcher.h"
-#include "event_loop_stall_meter.h"
 
 #include <QString>
 #include <QTimer>
@@ -85,7 +85,6 @@ class TSSWindow : public QWidget, private show::ShowView {
   void createFurtherScreens();
   void useWindowColour(int32_t colorRef);
   void createAnimationTimer();
-  void startStallMeter();
   void createPresentationControls();
   bool ReadData(bool bannerOption);
   void terminate(int exitCode);
@@ -132,8 +131,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   std::vector<std::unique_ptr<ScreenWindow>> screenWindows_;  // screens 1 and up
   QTimer* Timer;                             // the slide timer; the show decides when it runs
   AnimationTimer* animationTimer_ = nullptr;  // GifTimer, paced to the screen's refresh
-  QTimer* stallTimer_ = nullptr;  // ticks the stall meter while a traced show runs
-  EventLoopStallMeter stallMeter_;
+  EventLoopStallWatch* stallWatch_ = nullptr;  // while a traced show runs
   std::unique_ptr<ExitDecision> exitDecision_;
   ExitEventFilter* exitFilter_ = nullptr;
   PresentationToolbar* toolbar_ = nullptr;

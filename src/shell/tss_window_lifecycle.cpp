@@ -152,10 +152,7 @@ void TSSWindow::closeEvent(QCloseEvent* event) {
 // host and the refused presentation never get here.
 void TSSWindow::FormClose() {
   if (!showRunning_ && choice_.mode != RunMode::ConfigBox) return;
-  if (stallTimer_ != nullptr) {
-    stallTimer_->stop();
-    trace(QStringLiteral("Longest user-interface stall: %1 ms").arg(stallMeter_.longestMs()));
-  }
+  if (stallWatch_ != nullptr) stallWatch_->finish(trace);
   keptExitLink_ = closeSteps_.FormClose([this] {
     FormCloseContext context;
     context.isPreview = IsPreview;
