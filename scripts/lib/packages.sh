@@ -5,7 +5,7 @@
 SAVERKIT_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
-  zlib1g-dev libturbojpeg0-dev libcurl4-openssl-dev libmpv-dev libdeflate-dev
+  zlib1g-dev libturbojpeg0-dev libjpeg62-turbo-dev libcurl4-openssl-dev libmpv-dev libdeflate-dev
   libfluidsynth-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils fonts-dejavu-core time python3 openssl

@@ -3,6 +3,7 @@
 #include "bmp_header.h"
 #include "exif_orientation.h"
 #include "jpeg_decoder.h"
+#include "jpeg_reduced_decoder.h"
 #include "png_transparency.h"
 #include "stderr_capture.h"
 
@@ -298,6 +299,19 @@ std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByte
     case PictureKind::Other: return decodeOtherPicture(bytes, ext, budget);
   }
   return std::nullopt;
+}
+
+std::optional<DecodedPicture> decodePictureReduced(const QByteArray& bytes, QSize target,
+                                                   const PictureBudget& budget) {
+  if (pictureKindForBytes(bytes) != PictureKind::Jpeg || target.isEmpty()) return std::nullopt;
+  const platform::StderrCapture libraryNoise;
+  const auto header = readJpegHeader(bytes);
+  if (!header || !withinPictureBudget(header->stored, budget)) return std::nullopt;
+  if (!withinByteBudget(pictureBytes(target, QImage::Format_RGB32), describe("a JPEG", header->upright()), budget))
+    return std::nullopt;
+  auto image = decodeJpegReduced(bytes, *header, target);
+  if (!image) return std::nullopt;
+  return DecodedPicture{std::move(*image), header->upright(), false, 1};
 }
 
 }  // namespace slideshow

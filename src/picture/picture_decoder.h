@@ -54,6 +54,15 @@ struct DecodedPicture {
 std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByteArray& ext, QSize coverSize,
                                             QRgb keyColor, const PictureBudget& budget = {});
 
+// A JPEG photo decoded straight to `target`, upright: the same pixels as
+// decodePicture with `target` as its cover followed by Qt's smooth scaling to
+// `target`, without the full decode ever being held. nullopt where that does
+// not apply or does not go cleanly (another format, CMYK, an Exif turn, a
+// decode no larger than `target`, a decoder warning), or over the budget:
+// the caller then decodes whole, which reports a damaged stream as usual.
+std::optional<DecodedPicture> decodePictureReduced(const QByteArray& bytes, QSize target,
+                                                   const PictureBudget& budget = {});
+
 // Whether an animated GIF of `frames` frames fits the budget: every frame
 // counts as a whole canvas (the logical screen, grown to hold every frame).
 // The trace names one that does not.

@@ -1,5 +1,6 @@
 #include "show.h"
 
+#include "background_row.h"
 #include "color_ref.h"
 #include "extraction.h"
 #include "frame_composer.h"
@@ -290,7 +291,7 @@ void Show::showBackgrounds() {
   for (int i = 0; i < surfaces_.screenCount(); ++i) {
     slideshow::DisplaySurfaces::Screen& screen = surfaces_.screen(i);
     if (screen.backg.isNull()) continue;
-    QImage frame = screen.backg.convertToFormat(QImage::Format_RGB32);
+    QImage frame = slideshow::fullBackground(screen.backg, screen.geometry.size()).convertToFormat(QImage::Format_RGB32);
     if (frame.constBits() == screen.backg.constBits()) frame.detach();
     if (i == 0 && loader_) {
       // The logo, without the previous item's label.

@@ -60,6 +60,18 @@ void BackgroundBuilder::drawRandomChoices(platform::Random& random) {
   if (settings_.randomGradient) settings_.gradientNumber = random.between(1, 8);
 }
 
+// One colour, or bands from the left edge to the right, without a picture on
+// them: a row stands for the background (background_row.h). A renewal that
+// draws new colours or a new gradient might break that, so it counts only
+// when every renewal paints the same.
+bool BackgroundBuilder::rowsAlike() const {
+  if (!picture_.isNull() || settings_.fromDesktop) return false;
+  if (settings_.rebuildEachItem && (settings_.randomColours || settings_.randomGradient)) return false;
+  const int kind = gradientKind();
+  return (settings_.colour1 & RGB_MASK) == (settings_.colour2 & RGB_MASK) || kind == kLeftToRight ||
+         kind == kMirroredColumns;
+}
+
 void BackgroundBuilder::paintGradientAndPicture(QImage& background) const {
   fillGradient(background, gradientKind(), settings_.colour1, settings_.colour2);
   picture_.drawOnto(background, settings_.placement);
@@ -81,7 +93,7 @@ std::vector<QImage> BackgroundBuilder::build(const std::vector<QSize>& screenSiz
       picture_.drawOnto(background, settings_.placement);
       backgrounds.push_back(std::move(background));
     } else {
-      QImage background(size, QImage::Format_RGB32);
+      QImage background(size.width(), rowsAlike() ? 1 : size.height(), QImage::Format_RGB32);
       paintGradientAndPicture(background);
       backgrounds.push_back(std::move(background));
     }

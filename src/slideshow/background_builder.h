@@ -54,6 +54,8 @@ class BackgroundBuilder {
   // The settings with the colours and gradient number actually used.
   const BackgroundSettings& effective() const { return settings_; }
   int gradientKind() const;
+  // Whether every row of the backgrounds is the same: they are built one row high.
+  bool rowsAlike() const;
   const BackgroundPicture& picture() const { return picture_; }
 
  private:

@@ -1,5 +1,6 @@
 #include "bilinear_affine.h"
 
+#include "background_row.h"
 #include "bilinear_fixed_point.h"
 
 #include <QPainter>
@@ -531,27 +532,32 @@ void BilinearAffine::paintWithPainter(QImage& target, const QTransform& transfor
 void BilinearAffine::draw(QImage& target, const QImage& background, const QTransform& transform, int threads,
                           const QRect& clipRect) const {
   if (background.isNull()) return;
+  // A background row stands for every row of the target (background_row.h).
+  const bool row = isBackgroundRow(background, target.size());
+  const QSize size = row ? target.size() : background.size();
   const bool opaqueFormat = background.format() == QImage::Format_RGB32;
   if (padded_.isNull()) {
-    target = opaqueFormat ? background.copy() : background.convertToFormat(QImage::Format_RGB32);
+    target = row            ? fullBackground(background, size)
+             : opaqueFormat ? background.copy()
+                            : background.convertToFormat(QImage::Format_RGB32);
     return;
   }
-  const QRect clip = clipRect.isNull() ? background.rect() : clipRect & background.rect();
+  const QRect clip = clipRect.isNull() ? QRect(QPoint(), size) : clipRect & QRect(QPoint(), size);
   bool invertible = false;
   const QTransform inverse = transform.inverted(&invertible);
   if (!invertible || !transform.isAffine() || !opaqueFormat || padded_.width() > kMaxFixedPointSide ||
       padded_.height() > kMaxFixedPointSide || !std::isfinite(inverse.m11() + inverse.m12() + inverse.m21() +
                                                               inverse.m22() + inverse.dx() + inverse.dy())) {
-    drawWithPainter(target, background, transform, clip);
+    drawWithPainter(target, fullBackground(background, size), transform, clip);
     return;
   }
   // A target shared with another image would be copied first only to be
   // overwritten: it gets fresh memory instead.
-  if (target.size() != background.size() || target.format() != QImage::Format_RGB32 || !target.isDetached()) {
-    target = QImage(background.size(), QImage::Format_RGB32);
+  if (target.size() != size || target.format() != QImage::Format_RGB32 || !target.isDetached()) {
+    target = QImage(size, QImage::Format_RGB32);
     if (target.isNull()) return;
   }
-  drawSplit(target, background.constBits(), background.bytesPerLine(), clip, threads, inverse);
+  drawSplit(target, background.constBits(), row ? 0 : background.bytesPerLine(), clip, threads, inverse);
 }
 
 void BilinearAffine::drawInPlace(QImage& target, const QTransform& transform, const QRect& clipRect,

@@ -71,7 +71,9 @@ class BilinearAffine {
 
   // target = background, with the picture drawn over it through `transform`
   // (picture coordinates → target coordinates). The target takes the
-  // background's size and Format_RGB32; the background must be opaque.
+  // background's size and Format_RGB32; the background must be opaque. A
+  // background row (background_row.h) stands for a target-sized background:
+  // the target keeps its size.
   // Rows are shared out over `threads` threads (the caller's included).
   // Outside `clip` (when it is not null) the target shows the background.
   void draw(QImage& target, const QImage& background, const QTransform& transform, int threads = 2,

@@ -1,5 +1,6 @@
 #include "frame_composer.h"
 
+#include "background_row.h"
 #include "extraction.h"
 #include "mask_loader.h"
 #include "picture_budget.h"
@@ -35,6 +36,7 @@ bool placeable(int mode, QSize screen, QSize picture) {
 // The screen's frame starts as its background with alpha reset to 255;
 // where the background does not reach, colour 1 shows.
 QImage startScreencopy(QSize screenSize, const QImage& background, QRgb colour1) {
+  if (isBackgroundRow(background, screenSize)) return fullBackground(background, screenSize);
   if (background.size() == screenSize) return background.convertToFormat(QImage::Format_RGB32);
   QImage frame(screenSize, QImage::Format_RGB32);
   if (frame.isNull()) return frame;
@@ -149,7 +151,14 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteAr
 
   // Extensions without a decoder of their own go to the general loader.
   if (kind == PictureKind::Other) mark("Time taken before LoadFromFile: ");
-  std::optional<DecodedPicture> decoded = decodePicture(bytes, item.Ext, coverSize, settings_.colour1);
+  // A photo that only shrinks to its rectangle, with nothing to do to it at
+  // full size first, is reduced while it decodes: the same pixels, without
+  // the full-size decode.
+  const bool reducesWhileDecoding = kind == PictureKind::Jpeg && !coverSize.isEmpty() && !options.keepPicture &&
+                                    !(item.ImageFlags & kPixelEffects) && !maskExists(package_, item.MaskIndex);
+  std::optional<DecodedPicture> decoded;
+  if (reducesWhileDecoding) decoded = decodePictureReduced(bytes, coverSize);
+  if (!decoded) decoded = decodePicture(bytes, item.Ext, coverSize, settings_.colour1);
   if (kind == PictureKind::Other) mark("Time taken to LoadFromFile: ");
   if (!decoded) return fail(error, QStringLiteral("item %1 cannot be decoded").arg(itemIndex));
   if (decoded->fullSize.isEmpty() || decoded->image.isNull()) {

@@ -40,6 +40,10 @@
 //  Any other kind paints as kind 1.
 namespace slideshow {
 
+// The kinds whose rows are all alike.
+inline constexpr int kLeftToRight = 0;
+inline constexpr int kMirroredColumns = 5;
+
 // GradientStyle 1…8 → kind; any other number takes the first entry (kind 1).
 int gradientKindForNumber(int number);
 

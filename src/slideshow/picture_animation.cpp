@@ -1,5 +1,6 @@
 #include "picture_animation.h"
 
+#include "background_row.h"
 #include <QPainter>
 #include <QTransform>
 
@@ -124,6 +125,7 @@ std::optional<int64_t> PictureAnimation::nextChangeMs() const {
 void PictureAnimation::prepareBackground(QSize size) {
   QImage& background = surfaces_.gifbackg;
   if (background.size() == size && background.format() == QImage::Format_RGB32) return;
+  if (isBackgroundRow(background, size)) return;
   QImage fitted(size, QImage::Format_RGB32);
   if (fitted.isNull()) return;
   fitted.fill(Qt::black);
@@ -189,13 +191,7 @@ void PictureAnimation::gifTick(QImage& buffer, bool stopping) {
     finishFrame(buffer, stopping);
     return;
   }
-  if (background.size() == buffer.size() && background.format() == buffer.format()) {
-    for (int y = 0; y < buffer.height(); ++y) {
-      std::copy_n(background.constScanLine(y), buffer.bytesPerLine(), buffer.scanLine(y));
-    }
-  } else {
-    buffer.fill(Qt::black);
-  }
+  if (!copyBackground(background, buffer)) buffer.fill(Qt::black);
   const QImage& frame = gif_.frameToDraw(pictureRect_.size());
   if (!frame.isNull()) {
     QPainter painter(&buffer);
@@ -210,8 +206,9 @@ void PictureAnimation::gifTick(QImage& buffer, bool stopping) {
 // repeated like a smooth scaling does. A GIF drawn smaller is scaled once per
 // frame with area averaging instead.
 bool PictureAnimation::drawEnlargedGifFrame(QImage& buffer, const QImage& background) {
-  if (background.size() != buffer.size() || background.format() != QImage::Format_RGB32 ||
-      buffer.format() != QImage::Format_RGB32 || pictureRect_.isEmpty()) {
+  if ((background.size() != buffer.size() && !isBackgroundRow(background, buffer.size())) ||
+      background.format() != QImage::Format_RGB32 || buffer.format() != QImage::Format_RGB32 ||
+      pictureRect_.isEmpty()) {
     return false;
   }
   const QImage& frame = gif_.currentFrame();
@@ -244,7 +241,7 @@ void PictureAnimation::finishFrame(QImage& buffer, bool stopping) {
 void PictureAnimation::captureLastFrame(const QImage& frame, DisplaySurfaces::Screen& screen) {
   screen.lastFrame = frame;
   if (!settings_.KeepPreviousFrame) return;
-  if (screen.backg.size() == frame.size()) {
+  if (screen.backg.size() == frame.size() || isBackgroundRow(screen.backg, frame.size())) {
     screen.backg = frame;
   } else if (!screen.backg.isNull()) {
     QPainter painter(&screen.backg);

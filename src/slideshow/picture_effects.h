@@ -16,6 +16,8 @@ enum ImageFlag : int {
   kGreyScale = 4,
   kWhiteBorder = 8,
 };
+// The flags that change the picture's own pixels (the border is drawn around it).
+inline constexpr int kPixelEffects = kFlipHorizontal | kFlipVertical | kGreyScale;
 
 // The white border: this many one-pixel outlines around the picture.
 inline constexpr int kWhiteBorderWidth = 20;

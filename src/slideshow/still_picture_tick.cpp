@@ -1,5 +1,6 @@
 #include "still_picture_tick.h"
 
+#include "background_row.h"
 #include <QPainter>
 #include <QThread>
 
@@ -50,12 +51,8 @@ void StillPictureTick::draw(QImage& buffer, const QImage& gifbackg, const QImage
     return;
   }
   // Without slow motion the picture is blended at S, unscaled.
-  if (buffer.size() != gifbackg.size() || buffer.format() != gifbackg.format() || !buffer.isDetached()) {
-    buffer = gifbackg.copy();
-  } else {
-    for (int y = 0; y < buffer.height(); ++y) {
-      std::memcpy(buffer.scanLine(y), gifbackg.constScanLine(y), size_t(buffer.bytesPerLine()));
-    }
+  if (!buffer.isDetached() || !copyBackground(gifbackg, buffer)) {
+    buffer = isBackgroundRow(gifbackg, buffer.size()) ? fullBackground(gifbackg, buffer.size()) : gifbackg.copy();
   }
   if (imageFrame.isNull()) return;
   QPainter painter(&buffer);

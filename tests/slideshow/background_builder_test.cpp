@@ -1,4 +1,5 @@
 #include "background_builder.h"
+#include "background_row.h"
 #include "gradient_fill.h"
 #include "package_header.h"
 
@@ -170,6 +171,46 @@ TEST(BackgroundBuilder, BuildsTheGradientOfTheNumberWithThePictureOnEveryScreen)
   platform::Random random(1);
   for (const QImage& background : builder.build(sizes, random, {})) {
     EXPECT_EQ(background.pixel(background.width() / 2, background.height() / 2), kRed);
+  }
+}
+
+TEST(BackgroundBuilder, BackgroundsWhoseRowsAreAllAlikeAreOneRow) {
+  const QSize screen(96, 40);
+  const struct {
+    const char* what;
+    QRgb colour2;
+    int number;
+    bool picture, rebuild, random, row;
+  } cases[] = {
+      {"one colour, any gradient", kBlue, 3, false, false, false, true},
+      {"left to right", kGreen, 2, false, false, false, true},
+      {"mirrored columns", kGreen, 6, false, false, false, true},
+      {"top to bottom", kGreen, 1, false, false, false, false},
+      {"elliptic", kGreen, 3, false, false, false, false},
+      {"a picture on it", kBlue, 2, true, false, false, false},
+      {"renewed in new colours", kGreen, 2, false, true, true, false},
+      {"renewed the same", kGreen, 2, false, true, false, true},
+  };
+  for (const auto& c : cases) {
+    BackgroundSettings settings;
+    settings.colour1 = kBlue;
+    settings.colour2 = c.colour2;
+    settings.gradientNumber = c.number;
+    settings.rebuildEachItem = c.rebuild;
+    settings.randomColours = c.random;
+    BackgroundBuilder builder(settings, c.picture ? picture(1, 1, {kRed}) : QImage());
+    platform::Random random(3);
+    std::vector<QImage> backgrounds = builder.build({screen}, random, {});
+    ASSERT_EQ(backgrounds.size(), 1u);
+    EXPECT_EQ(isBackgroundRow(backgrounds[0], screen), c.row) << c.what;
+    // Spread over the screen, a row is the background built whole.
+    QImage whole(screen, QImage::Format_RGB32);
+    fillGradient(whole, builder.gradientKind(), builder.effective().colour1, builder.effective().colour2);
+    if (!c.picture) {
+      EXPECT_EQ(fullBackground(backgrounds[0], screen), whole) << c.what;
+    }
+    builder.renew(backgrounds, random);
+    EXPECT_EQ(isBackgroundRow(backgrounds[0], screen), c.row) << c.what << ", renewed";
   }
 }
 

@@ -1,6 +1,7 @@
 #include "frame_composer.h"
 
 #include "../package/package_fixture.h"
+#include "background_row.h"
 #include "mask_loader.h"
 #include "package_reader.h"
 #include "picture_effects.h"
@@ -200,6 +201,44 @@ TEST_F(FrameComposerTest, JpegDecodesSmallButPlacesByItsFullSize) {
   ASSERT_TRUE(natural);
   EXPECT_EQ(natural->picture.size(), QSize(1600, 1200));
   EXPECT_EQ(natural->placedRect, QRect(-704, -546, 1600, 1200));
+}
+
+// A photo that only shrinks into place is reduced while it decodes (the
+// decoded picture is not kept): the screen, ImageFrame and padded picture are
+// those of the whole decode scaled, and a background row gives the screen the
+// whole background gives. Flips and grey scale still work on the whole decode.
+TEST_F(FrameComposerTest, APhotoReducedWhileItDecodesComposesLikeTheWholeDecode) {
+  PackageBuilder builder;
+  const QByteArray photo = encoded(support::noisePicture(QSize(1203, 797), 11), "JPG");
+  builder.items.push_back(item(photo, ".JPG", kSizeFit));
+  builder.items.push_back(item(photo, ".JPG", kSizeFill, kFlipHorizontal | kGreyScale));
+  load(builder);
+  const QSize screen(400, 250);
+  const QImage whole = solid(screen.width(), screen.height(), kBlue).convertToFormat(QImage::Format_RGB32);
+  const QImage row = solid(screen.width(), 1, kBlue).convertToFormat(QImage::Format_RGB32);
+  ASSERT_TRUE(isBackgroundRow(row, screen));
+  FrameComposer composer(*package_, CompositionSettings{kSizeFit, 0, true});
+  for (int index : {0, 1}) {
+    const auto composed = [&](const QImage& background, bool keepPicture) {
+      platform::Random random(3);
+      ComposeOptions options;
+      options.keepPicture = keepPicture;
+      options.padForSlowMotion = true;
+      return composer.compose(index, photo, screen, background, random, nullptr, {}, options);
+    };
+    const auto reference = composed(whole, true);
+    ASSERT_TRUE(reference);
+    ASSERT_LT(reference->picture.width(), 1203) << "a DCT-scaled decode, scaled again";
+    for (const QImage& background : {whole, row}) {
+      const auto reduced = composed(background, false);
+      ASSERT_TRUE(reduced);
+      EXPECT_TRUE(reduced->picture.isNull());
+      EXPECT_EQ(reduced->placedRect, reference->placedRect);
+      EXPECT_EQ(reduced->screencopy, reference->screencopy) << "item " << index;
+      EXPECT_EQ(reduced->imageFrame, reference->imageFrame) << "item " << index;
+      EXPECT_EQ(reduced->motionPicture.inside(), reference->motionPicture.inside()) << "item " << index;
+    }
+  }
 }
 
 // ---- ImageFrame with and without tilt and border ------------------------------

@@ -2,6 +2,7 @@
 #include "still_picture_tick.h"
 
 #include "../package/package_fixture.h"
+#include "background_row.h"
 #include "frame_composer.h"
 #include "gif_writer.h"
 #include "manual_clock.h"
@@ -38,6 +39,12 @@ QByteArray threeFrameGif(QSize size) {
   GifWriter writer(size, 0);
   for (int i = 0; i < 3; ++i) writer.addFrame(flat(size, gifColour(i)), 10);
   return writer.finish();
+}
+
+PictureAnimation::Settings panning() {
+  PictureAnimation::Settings settings;
+  settings.motion.SlideZoomPan = true;
+  return settings;
 }
 
 // One 200 × 150 screen on a blue background, driven on a manual clock.
@@ -78,10 +85,59 @@ class PictureAnimationTest : public ::testing::Test {
     frame.fill(0);
     QPainter(&frame).fillRect(QRect(tilt ? 1 : 0, tilt ? 1 : 0, rect.width(), rect.height()), QColor::fromRgb(colour));
     surfaces_.ImageFrame = tilt ? frame : flat(rect.size(), colour);
-    screen.BufferMain = screen.backg.copy();
+    screen.BufferMain = fullBackground(screen.backg, kScreen).copy();
     QPainter(&screen.BufferMain).fillRect(rect, QColor::fromRgb(colour));
     screen.lastFrame = screen.BufferMain;
     animation_->setPictureRect(rect);
+  }
+
+  // Every kind of tick from the same start: slow motion with a tilt edge, a
+  // still picture redrawn for its overlays, an enlarged GIF, and the capture
+  // of a kept previous frame; the frames they drew, in order.
+  std::vector<QImage> drawEveryKindOfTick() {
+    std::vector<QImage> frames;
+    const auto run = [&](PictureAnimation::Settings settings, const std::function<void()>& ticks) {
+      random_ = platform::Random{5};
+      clock_.setMs(0);
+      make(settings);
+      ticks();
+      frames.push_back(buffer().copy());
+    };
+    const QRect S(50, 40, 60, 30);
+    PictureAnimation::Settings tilted = panning();
+    tilted.motion.SlideZoomTilt = true;
+    run(tilted, [&] {
+      showStill(kRed, S, true);
+      animation_->AnimateGif();
+      for (const int64_t at : {1000, 2500}) {
+        clock_.setMs(at);
+        animation_->GifTimerTimer();
+        frames.push_back(buffer().copy());
+      }
+    });
+    run({}, [&] {
+      showStill(kGreen, S);
+      animatedOverlays_ = true;
+      animation_->AnimateGif();
+      animation_->GifTimerTimer();
+      animatedOverlays_ = false;
+    });
+    run({}, [&] {
+      showStill(gifColour(0), QRect(23, 17, 130, 95));
+      animation_->LoadGif(threeFrameGif(QSize(4, 3)));
+      animation_->AnimateGif();
+      clock_.setMs(100);
+      animation_->GifTimerTimer();
+    });
+    PictureAnimation::Settings keeping;
+    keeping.KeepPreviousFrame = true;
+    run(keeping, [&] {
+      showStill(kYellow, S);
+      animation_->AnimateGif();
+      animation_->StopGif();
+      frames.push_back(fullBackground(surfaces_.screen(0).backg, kScreen));
+    });
+    return frames;
   }
 
   const QImage& buffer() { return surfaces_.screen(0).BufferMain; }
@@ -101,12 +157,6 @@ class PictureAnimationTest : public ::testing::Test {
   std::vector<bool> captures_;
   std::function<void(PictureAnimation::Hooks&)> customise_;
 };
-
-PictureAnimation::Settings panning() {
-  PictureAnimation::Settings settings;
-  settings.motion.SlideZoomPan = true;
-  return settings;
-}
 
 // Pixels well inside C are the picture, pixels well outside the background.
 void expectPictureAt(const QImage& frame, const QRectF& C, QRgb picture, QRgb background) {
@@ -209,6 +259,19 @@ TEST_F(PictureAnimationTest, AnEnlargedGifFillsItsRectangleToTheEdges) {
   for (int y = 0; y < kScreen.height(); ++y)
     for (int x = 0; x < kScreen.width(); ++x)
       ASSERT_EQ(buffer().pixel(x, y), rect.contains(x, y) ? gifColour(1) : kBlue) << x << "," << y;
+}
+
+// A background held as one row draws every tick as the whole background did.
+TEST_F(PictureAnimationTest, ABackgroundRowDrawsLikeTheWholeBackground) {
+  const std::vector<QImage> whole = drawEveryKindOfTick();
+  surfaces_.screen(0).backg = flat(QSize(kScreen.width(), 1), kBlue).convertToFormat(QImage::Format_RGB32);
+  ASSERT_TRUE(isBackgroundRow(surfaces_.screen(0).backg, kScreen));
+  const std::vector<QImage> row = drawEveryKindOfTick();
+  ASSERT_EQ(row.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(row[i].size(), kScreen) << "frame " << i;
+    EXPECT_EQ(row[i], whole[i]) << "frame " << i;
+  }
 }
 
 TEST_F(PictureAnimationTest, AGifOfOneFrameIsAStillPicture) {
