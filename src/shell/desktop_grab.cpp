@@ -6,15 +6,20 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <utility>
+
 namespace shell {
 
 QImage copyDesktop(const QRect& area) {
   for (QScreen* screen : QGuiApplication::screens()) {
     const QRect geometry = screen->geometry();
     if (!geometry.contains(area.center())) continue;
-    const QPixmap grab =
-        screen->grabWindow(0, area.x() - geometry.x(), area.y() - geometry.y(), area.width(), area.height());
-    return grab.isNull() ? QImage() : grab.toImage();
+    QPixmap grab = screen->grabWindow(0, area.x() - geometry.x(), area.y() - geometry.y(), area.width(), area.height());
+    QImage copy = grab.toImage();
+    // The copy alone holds the pixels now, so it becomes opaque RGB32, the
+    // screens' format, in place rather than through a second copy.
+    grab = QPixmap();
+    return copy.isNull() ? QImage() : std::move(copy).convertToFormat(QImage::Format_RGB32);
   }
   return QImage();
 }

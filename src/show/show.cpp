@@ -90,6 +90,7 @@ int32_t Show::prepareBackgrounds() {
   composition.colour1 = backgrounds_->windowColour();
   composition.slideZoomTilt = header.SlideZoomTilt;
   composition.slowMotion = header.SlideZoomPan || header.SlideZoomTilt;
+  composition.keepPreviousFrame = header.KeepPreviousFrame;
   loader_ = std::make_unique<slideshow::SlideLoader>(package_, surfaces_, *backgrounds_, composition, random_, clock_,
                                                      log_);
   loader_->overlays().setNewsBandPreparer(
@@ -412,8 +413,11 @@ void Show::StartTransition(int screen) {
   const bool userSetEmptied = sequencer_ && sequencer_->effectSetEmptied();
   const TransitionChoice choice = chooseTransition(settings_, userSetEmptied, item, random_);
 
+  // A hard cut shows the new frame at once: it needs no old frame, and no
+  // view of it with the components.
+  const bool cut = choice.effect == 0;
   const QSize size = target.BufferMain.size();
-  if (target.lastFrame.size() != size || target.lastFrame.format() != QImage::Format_RGB32) {
+  if (!cut && (target.lastFrame.size() != size || target.lastFrame.format() != QImage::Format_RGB32)) {
     QImage frame(size, QImage::Format_RGB32);
     frame.fill(Qt::black);
     QPainter painter(&frame);
@@ -442,7 +446,7 @@ void Show::StartTransition(int screen) {
   // worker's frames as they come.
   bool drawnOn = false;
   for (const ShowComponent* component : components_) drawnOn = drawnOn || component->drawsOn(screen);
-  transitionView_ = drawnOn ? target.lastFrame.copy() : QImage();
+  transitionView_ = drawnOn && !cut ? target.lastFrame.copy() : QImage();
   transitionViewDrawn_ = QRegion();
   if (!transitionView_.isNull()) {
     // Until the first frame comes the old frame shows, with the components.
@@ -451,7 +455,7 @@ void Show::StartTransition(int screen) {
   }
   transitionStartMs_ = clock_.nowMs();
   // The hard cut needs no worker: its single frame is shown here and now.
-  if (choice.effect == 0 || !launcher_.start(std::move(request), flags_)) {
+  if (cut || !launcher_.start(std::move(request), flags_)) {
     // No worker: a hard cut, and the show goes on as after a transition.
     transitionScreen_ = -1;
     transitionView_ = QImage();

@@ -48,6 +48,10 @@ class DisplaySurfaces {
   // Buffers of the slide being changed, reused from slide to slide.
   QImage gifbackg;    // the current screen's background, opaque, under the animated picture
   QImage ImageFrame;  // the picture scaled to its place (with its border), drawn each tick
+  // A still picture shown without ImageFrame (nothing on it moves): the
+  // screen's last frame is the slide as it was composed, and a tick for the
+  // overlays starts from that.
+  bool stillAsComposed = false;
   QImage MemImage;    // the decoded picture after effects and mask
   bool pictureDecoded = false;  // a picture was decoded: its buffers are freed with MemImage
   QImage maskImage;

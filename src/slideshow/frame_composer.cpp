@@ -242,7 +242,7 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteAr
                                                       kWhiteBorderWidth)
                           : frame.placedRect;
 
-  if (!framed) {
+  if (!framed && (options.keepImageFrame || frame.animated)) {
     frame.imageFrame = buildImageFrame(layer, frame.placedRect.size(), settings_.slideZoomTilt, frame.whiteBorder);
   }
   frame.picture = std::move(picture);

@@ -52,6 +52,7 @@ struct CompositionSettings {
   QRgb colour1 = qRgb(0, 0, 0);      // the background colour that keyed-out GIF pixels take
   bool slideZoomTilt = false;        // ImageFrame keeps a clear one-pixel edge for tilted drawing
   bool slowMotion = false;           // the slow zoom, pan and tilt draws ImageFrame on every tick
+  bool keepPreviousFrame = false;    // the slide's end draws ImageFrame into the next background
 };
 
 // How much of a composition is done, and what it keeps.
@@ -67,6 +68,9 @@ struct ComposeOptions {
   // where imageFrame is the scaled picture itself, so the placed picture is
   // never held three times over.
   bool padForSlowMotion = false;
+  // Without: a still picture gets no imageFrame. Nothing draws it again
+  // where nothing moves; the frame it was shown as is its picture then.
+  bool keepImageFrame = true;
 };
 
 // Turns one picture item of the package into the frame of one screen: reads

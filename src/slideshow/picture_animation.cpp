@@ -1,10 +1,12 @@
 #include "picture_animation.h"
 
 #include "background_row.h"
+
 #include <QPainter>
 #include <QTransform>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace slideshow {
@@ -99,6 +101,7 @@ void PictureAnimation::StopGif() {
   running_ = false;
   gif_.clear();
   surfaces_.ImageFrame = QImage();
+  surfaces_.stillAsComposed = false;
   if (hooks_.scheduleChanged) hooks_.scheduleChanged();
 }
 
@@ -179,8 +182,36 @@ void PictureAnimation::tick(bool stopping) {
       still_.draw(*buffer, surfaces_.gifbackg, surfaces_.ImageFrame, motion_);
       finishFrame(*buffer, stopping);
     }
+  } else if (showsStillAsComposed()) {
+    redrawAsComposed();
   }
   if (!stopping && hooks_.timerWatchdog) hooks_.timerWatchdog();
+}
+
+bool PictureAnimation::showsStillAsComposed() const {
+  const int screen = surfaces_.currentScreen();
+  if (!surfaces_.stillAsComposed || animatesGif() || settings_.motion.on() || screen >= surfaces_.screenCount()) {
+    return false;
+  }
+  const DisplaySurfaces::Screen& shown = surfaces_.screen(screen);
+  return !shown.BufferMain.isNull() && shown.lastFrame.size() == shown.BufferMain.size() &&
+         shown.lastFrame.format() == shown.BufferMain.format();
+}
+
+// The slide as it was composed, with its static overlays, is the screen's last
+// frame: the overlays' tick starts from a copy of it, where a picture that
+// moves is drawn again.
+void PictureAnimation::redrawAsComposed() {
+  const int screen = surfaces_.currentScreen();
+  QImage* buffer = writableBuffer();
+  if (!buffer) return;
+  const QImage& composed = surfaces_.screen(screen).lastFrame;
+  if (composed.constBits() != std::as_const(*buffer).constBits()) {
+    const size_t bytes = size_t(buffer->width()) * size_t(buffer->depth() / 8);
+    for (int y = 0; y < buffer->height(); ++y) std::memcpy(buffer->scanLine(y), composed.constScanLine(y), bytes);
+  }
+  if (hooks_.overlayPass) hooks_.overlayPass(*buffer, false);
+  if (hooks_.repaint) hooks_.repaint(screen);
 }
 
 void PictureAnimation::gifTick(QImage& buffer, bool stopping) {

@@ -100,6 +100,8 @@ class PictureAnimation {
   // Whether StopGif's last tick captures the frame on screen as the last frame.
   bool capturesAtTheEnd() const;
   bool hasStillPicture() const;
+  bool showsStillAsComposed() const;
+  void redrawAsComposed();
   QImage* writableBuffer();
   void prepareBackground(QSize size);
   void say(const QString& line) const;

@@ -106,6 +106,7 @@ SlideLoader::Result SlideLoader::LoadImage(int index, bool desktopStart, const D
   mark("Time taken to draw overlays: ");
   surfaces_.pictureDecoded = true;
   surfaces_.ImageFrame = std::move(frame.imageFrame);
+  surfaces_.stillAsComposed = surfaces_.ImageFrame.isNull() && !frame.animated && !frame.placedRect.isEmpty();
   screen.BufferMain = std::move(frame.screencopy);
   // Its pictures live on in the surfaces only: the slow motion may replace
   // ImageFrame by its own copy and free the pixels.
@@ -161,6 +162,7 @@ PreparedSlide SlideLoader::composeSlide(const SlideJob& job, bool ahead) const {
   // its picture padded for the slow motion then, not at the slide change.
   options.keepPicture = false;
   options.padForSlowMotion = ahead && composer_.settings().slowMotion;
+  options.keepImageFrame = composer_.settings().slowMotion || composer_.settings().keepPreviousFrame;
   slide.frame =
       composer_.compose(job.index, *bytes, job.screenSize, job.background, random, &slide.error, mark, options);
   if (slide.frame) slide.frame->picture = QImage();

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the picture decoder under every extension it tells
 // apart (and a few it hands to Qt's readers): the header peek, a full-size
-// decode and a DCT-scaled one, as a slide, a logo and a mask would ask.
+// decode and a DCT-scaled one, as a slide, a logo and a mask would ask, and a
+// photo reduced to its place while it decodes.
 #include "picture_decoder.h"
 #include "stderr_capture.h"
 
@@ -15,6 +16,12 @@ using namespace slideshow;
 // The fuzzer's own reports go to standard error: nothing may capture it.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::StderrCapture::setEnabled(false);
+  // The reduction gives its target's size, or leaves the picture to the
+  // whole decode.
+  const QSize target(61, 45);
+  if (const auto reduced = decodePictureReduced(bytes, target)) {
+    if (reduced->image.size() != target || reduced->image.format() != QImage::Format_RGB32) __builtin_trap();
+  }
   return 0;
 }
 
@@ -39,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (decoded->image.isNull() || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32)) {
       __builtin_trap();
     }
+  }
+  // The reduction gives its target's size, or leaves the picture to the
+  // whole decode.
+  const QSize target(61, 45);
+  if (const auto reduced = decodePictureReduced(bytes, target)) {
+    if (reduced->image.size() != target || reduced->image.format() != QImage::Format_RGB32) __builtin_trap();
   }
   return 0;
 }

@@ -261,6 +261,39 @@ TEST_F(PictureAnimationTest, AnEnlargedGifFillsItsRectangleToTheEdges) {
       ASSERT_EQ(buffer().pixel(x, y), rect.contains(x, y) ? gifColour(1) : kBlue) << x << "," << y;
 }
 
+// A still picture shown without ImageFrame: the overlays' tick starts from
+// the frame the slide was shown as, and draws what the redraw of the picture
+// drew; the frame shown stays the slide's last frame.
+TEST_F(PictureAnimationTest, AStillWithoutImageFrameTicksFromTheFrameItWasShownAs) {
+  staticOverlays_ = true;
+  animatedOverlays_ = true;
+  const QRect S(50, 40, 60, 30);
+  std::vector<QImage> frames;
+  for (const bool kept : {true, false}) {
+    make({});
+    showStill(kRed, S);
+    // The slide is shown with its static overlays, as LoadImage draws them.
+    surfaces_.screen(0).BufferMain.setPixel(0, 0, kWhite);
+    surfaces_.screen(0).lastFrame = surfaces_.screen(0).BufferMain;
+    const QImage shown = lastFrame();
+    if (!kept) {
+      surfaces_.ImageFrame = QImage();
+      surfaces_.stillAsComposed = true;
+    }
+    animation_->AnimateGif();
+    const int repaints = repaints_;
+    animation_->GifTimerTimer();
+    EXPECT_EQ(repaints_, repaints + 1);
+    EXPECT_EQ(buffer().pixel(1, 1), kYellow);  // the animated overlay
+    EXPECT_EQ(lastFrame(), shown);
+    EXPECT_EQ(lastFrame().pixel(1, 1), shown.pixel(1, 1)) << "the overlays never reach the last frame";
+    frames.push_back(buffer().copy());
+    animation_->StopGif();
+    EXPECT_FALSE(surfaces_.stillAsComposed);
+  }
+  EXPECT_EQ(frames[1], frames[0]);
+}
+
 // A background held as one row draws every tick as the whole background did.
 TEST_F(PictureAnimationTest, ABackgroundRowDrawsLikeTheWholeBackground) {
   const std::vector<QImage> whole = drawEveryKindOfTick();

@@ -283,6 +283,38 @@ TEST_F(SlideLoaderTest, APreparedSlideWithSlowMotionHasItsPicturePaddedAsAtTheSl
   }
 }
 
+// ImageFrame is kept only where something draws the picture again: the slow
+// motion, or the slide's end laying it into the next background. A GIF keeps
+// it too. Prepared or not, the screen is the same.
+TEST_F(SlideLoaderTest, ASlideKeepsImageFrameOnlyWhereSomethingDrawsItAgain) {
+  PackageBuilder builder;
+  builder.items.push_back(item(fixtures::encode(gradient(QSize(40, 24)), "PNG"), ".png"));
+  QString error;
+  const auto package =
+      package::PackageReader::read(fixture_.write("kept.scr", builder), package::ReadScope::Everything, &error);
+  ASSERT_TRUE(package.has_value()) << error.toStdString();
+  const struct {
+    bool slowMotion, keepPreviousFrame, kept;
+  } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+  QImage screen;
+  for (const auto& c : cases) {
+    for (const bool ahead : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.slowMotion << c.keepPreviousFrame << ahead);
+      CompositionSettings settings;
+      settings.slowMotion = c.slowMotion;
+      settings.keepPreviousFrame = c.keepPreviousFrame;
+      Course course(*package, settings);
+      if (ahead) course.loader->prepare(0);
+      const QImage shown = course.load(0);
+      ASSERT_FALSE(shown.isNull());
+      if (screen.isNull()) screen = shown;
+      EXPECT_EQ(shown, screen);
+      EXPECT_EQ(!course.surfaces.ImageFrame.isNull(), c.kept);
+      EXPECT_EQ(course.surfaces.stillAsComposed, !c.kept);
+    }
+  }
+}
+
 TEST_F(SlideLoaderTest, APreparationForAnotherSlideIsDroppedAndTheAskedItemShown) {
   PackageBuilder builder;
   builder.items.push_back(item(fixtures::encode(solid(QSize(20, 10), 0xFFFF0000), "PNG"), ".png"));
