@@ -1,6 +1,7 @@
 #include "area_reduction.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace slideshow {
 namespace {
@@ -51,7 +52,7 @@ AreaReduction::Axis AreaReduction::axis(int source, int target) {
   return result;
 }
 
-AreaReduction::AreaReduction(QSize from, QSize to) : from_(from) {
+AreaReduction::AreaReduction(QSize from, QSize to, QImage into) : from_(from) {
   if (to.isEmpty() || to.width() >= from.width() || to.height() >= from.height()) return;
   columns_ = axis(from.width(), to.width());
   rows_ = axis(from.height(), to.height());
@@ -59,7 +60,8 @@ AreaReduction::AreaReduction(QSize from, QSize to) : from_(from) {
   slots_ = rows_.widest;
   rowSums_.assign(size_t(slots_) * size_t(to.width()) * 3, 0);
   slotRows_.resize(size_t(slots_));
-  target_ = QImage(to, QImage::Format_RGB32);
+  if (!into.isNull() && (into.size() != to || into.format() != QImage::Format_RGB32)) return;
+  target_ = into.isNull() ? QImage(to, QImage::Format_RGB32) : std::move(into);
 }
 
 // Each target column's weighted sums of one source row, a sixteenth of them

@@ -19,7 +19,10 @@ class AreaReduction {
   static bool reduces(QSize from, QSize to);
 
   // A null reduction (isNull) when the sizes do not reduce or memory is short.
-  AreaReduction(QSize from, QSize to);
+  // With `into` (Format_RGB32 of size `to`, often a view of the part of a
+  // larger image where the picture goes) the rows are written there instead
+  // of into an image of the reduction's own; take() gives it back.
+  AreaReduction(QSize from, QSize to, QImage into = QImage());
   bool isNull() const { return target_.isNull(); }
 
   // The next source row, from.width() pixels of Format_RGB32.

@@ -5,6 +5,7 @@
 
 #include <cstdio>  // jpeglib.h needs FILE declared first
 #include <csetjmp>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -92,12 +93,13 @@ bool reduceRows(Decompress& d, const QByteArray& bytes, int eighths, QSize scale
 
 }  // namespace
 
-std::optional<QImage> decodeJpegReduced(const QByteArray& bytes, const JpegHeader& header, QSize target) {
+std::optional<QImage> decodeJpegReduced(const QByteArray& bytes, const JpegHeader& header, QSize target,
+                                        QImage into) {
   if (header.cmyk || header.orientation != kOrientationUpright || bytes.isEmpty()) return std::nullopt;
   const int eighths = jpegScaleEighths(header.upright(), target);
   const QSize scaled = jpegScaledSize(header.stored, eighths);
   if (!AreaReduction::reduces(scaled, target)) return std::nullopt;
-  AreaReduction reduction(scaled, target);
+  AreaReduction reduction(scaled, target, std::move(into));
   if (reduction.isNull()) return std::nullopt;
   Decompress decompress;
   std::vector<uint32_t> band;

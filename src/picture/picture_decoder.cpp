@@ -302,14 +302,14 @@ std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByte
 }
 
 std::optional<DecodedPicture> decodePictureReduced(const QByteArray& bytes, QSize target,
-                                                   const PictureBudget& budget) {
+                                                   const PictureBudget& budget, QImage into) {
   if (pictureKindForBytes(bytes) != PictureKind::Jpeg || target.isEmpty()) return std::nullopt;
   const platform::StderrCapture libraryNoise;
   const auto header = readJpegHeader(bytes);
   if (!header || !withinPictureBudget(header->stored, budget)) return std::nullopt;
   if (!withinByteBudget(pictureBytes(target, QImage::Format_RGB32), describe("a JPEG", header->upright()), budget))
     return std::nullopt;
-  auto image = decodeJpegReduced(bytes, *header, target);
+  auto image = decodeJpegReduced(bytes, *header, target, std::move(into));
   if (!image) return std::nullopt;
   return DecodedPicture{std::move(*image), header->upright(), false, 1};
 }

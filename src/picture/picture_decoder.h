@@ -60,8 +60,10 @@ std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByte
 // not apply or does not go cleanly (another format, CMYK, an Exif turn, a
 // decode no larger than `target`, a decoder warning), or over the budget:
 // the caller then decodes whole, which reports a damaged stream as usual.
+// With `into` (Format_RGB32 of size `target`, such as a view of a picture's
+// place on a screen) the pixels are written there and it is the image.
 std::optional<DecodedPicture> decodePictureReduced(const QByteArray& bytes, QSize target,
-                                                   const PictureBudget& budget = {});
+                                                   const PictureBudget& budget = {}, QImage into = QImage());
 
 // Whether an animated GIF of `frames` frames fits the budget: every frame
 // counts as a whole canvas (the logical screen, grown to hold every frame).

@@ -49,6 +49,13 @@ QImage startScreencopy(QSize screenSize, const QImage& background, QRgb colour1)
   return frame;
 }
 
+// The part of `screen` at `place` as an image of its own that writes into
+// the screen's pixels (`place` lies inside the screen).
+QImage placeOn(QImage& screen, const QRect& place) {
+  uchar* topLeft = screen.bits() + place.y() * screen.bytesPerLine() + place.x() * 4;
+  return QImage(topLeft, place.width(), place.height(), screen.bytesPerLine(), QImage::Format_RGB32);
+}
+
 // ImageFrame: the scaled picture inside a clear edge of `margin` pixels, the
 // white border's outlines in the outer part of the edge when asked for.
 QImage buildImageFrame(const QImage& layer, QSize placedSize, bool tilt, bool border) {
@@ -156,8 +163,17 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteAr
   // the full-size decode.
   const bool reducesWhileDecoding = kind == PictureKind::Jpeg && !coverSize.isEmpty() && !options.keepPicture &&
                                     !(item.ImageFlags & kPixelEffects) && !maskExists(package_, item.MaskIndex);
+  // Where no copy of the placed picture is kept, and the picture lies wholly
+  // on the screen, the rows are reduced straight into their place on it.
+  QImage straight;
+  if (reducesWhileDecoding && !options.keepImageFrame && !options.padForSlowMotion &&
+      QRect(QPoint(), screenSize).contains(frame.placedRect)) {
+    straight = startScreencopy(screenSize, background, settings_.colour1);
+  }
   std::optional<DecodedPicture> decoded;
-  if (reducesWhileDecoding) decoded = decodePictureReduced(bytes, coverSize);
+  if (!straight.isNull()) decoded = decodePictureReduced(bytes, coverSize, {}, placeOn(straight, frame.placedRect));
+  if (!decoded) straight = QImage();
+  if (reducesWhileDecoding && !decoded) decoded = decodePictureReduced(bytes, coverSize);
   if (!decoded) decoded = decodePicture(bytes, item.Ext, coverSize, settings_.colour1);
   if (kind == PictureKind::Other) mark("Time taken to LoadFromFile: ");
   if (!decoded) return fail(error, QStringLiteral("item %1 cannot be decoded").arg(itemIndex));
@@ -228,9 +244,10 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteAr
     }
   }
 
-  frame.screencopy = startScreencopy(screenSize, background, settings_.colour1);
+  const bool drawnStraight = !straight.isNull();
+  frame.screencopy = drawnStraight ? std::move(straight) : startScreencopy(screenSize, background, settings_.colour1);
   if (frame.screencopy.isNull()) return fail(error, QStringLiteral("the screen is too large"));
-  if (!layer.isNull()) {
+  if (!layer.isNull() && !drawnStraight) {
     QPainter painter(&frame.screencopy);
     painter.drawImage(frame.placedRect.topLeft(), layer);
   }

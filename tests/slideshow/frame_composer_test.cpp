@@ -204,26 +204,32 @@ TEST_F(FrameComposerTest, JpegDecodesSmallButPlacesByItsFullSize) {
 }
 
 // A photo that only shrinks into place is reduced while it decodes (the
-// decoded picture is not kept): the screen, ImageFrame and padded picture are
-// those of the whole decode scaled, and a background row gives the screen the
-// whole background gives. Flips and grey scale still work on the whole decode.
+// decoded picture is not kept), straight into the screen where no ImageFrame
+// is kept and it lies wholly on the screen: the screen, ImageFrame and padded
+// picture are those of the whole decode scaled, and a background row gives
+// the screen the whole background gives. Flips and grey scale still work on
+// the whole decode.
 TEST_F(FrameComposerTest, APhotoReducedWhileItDecodesComposesLikeTheWholeDecode) {
   PackageBuilder builder;
   const QByteArray photo = encoded(support::noisePicture(QSize(1203, 797), 11), "JPG");
   builder.items.push_back(item(photo, ".JPG", kSizeFit));
   builder.items.push_back(item(photo, ".JPG", kSizeFill, kFlipHorizontal | kGreyScale));
+  builder.items.push_back(item(photo, ".JPG", kSizeFill));  // beyond the screen's edges
+  builder.items.push_back(item(photo, ".JPG", kSizeFit, kWhiteBorder));
   load(builder);
   const QSize screen(400, 250);
   const QImage whole = solid(screen.width(), screen.height(), kBlue).convertToFormat(QImage::Format_RGB32);
   const QImage row = solid(screen.width(), 1, kBlue).convertToFormat(QImage::Format_RGB32);
   ASSERT_TRUE(isBackgroundRow(row, screen));
   FrameComposer composer(*package_, CompositionSettings{kSizeFit, 0, true});
-  for (int index : {0, 1}) {
+  for (int index : {0, 1, 2, 3}) for (const bool moves : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "item " << index << (moves ? " with slow motion" : ""));
     const auto composed = [&](const QImage& background, bool keepPicture) {
       platform::Random random(3);
       ComposeOptions options;
       options.keepPicture = keepPicture;
-      options.padForSlowMotion = true;
+      options.padForSlowMotion = moves;
+      options.keepImageFrame = moves || keepPicture;
       return composer.compose(index, photo, screen, background, random, nullptr, {}, options);
     };
     const auto reference = composed(whole, true);
@@ -234,9 +240,14 @@ TEST_F(FrameComposerTest, APhotoReducedWhileItDecodesComposesLikeTheWholeDecode)
       ASSERT_TRUE(reduced);
       EXPECT_TRUE(reduced->picture.isNull());
       EXPECT_EQ(reduced->placedRect, reference->placedRect);
-      EXPECT_EQ(reduced->screencopy, reference->screencopy) << "item " << index;
-      EXPECT_EQ(reduced->imageFrame, reference->imageFrame) << "item " << index;
-      EXPECT_EQ(reduced->motionPicture.inside(), reference->motionPicture.inside()) << "item " << index;
+      EXPECT_EQ(reduced->screencopy, reference->screencopy);
+      EXPECT_EQ(reduced->pictureRect, reference->pictureRect);
+      if (moves) {
+        EXPECT_EQ(reduced->imageFrame, reference->imageFrame);
+        EXPECT_EQ(reduced->motionPicture.inside(), reference->motionPicture.inside());
+      } else {
+        EXPECT_TRUE(reduced->imageFrame.isNull());
+      }
     }
   }
 }
