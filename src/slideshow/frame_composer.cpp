@@ -245,9 +245,17 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteAr
   }
 
   const bool drawnStraight = !straight.isNull();
-  frame.screencopy = drawnStraight ? std::move(straight) : startScreencopy(screenSize, background, settings_.colour1);
+  // An opaque picture that covers the whole screen, of which no ImageFrame
+  // is kept, is the screen as it is, with no background drawn under it first.
+  const bool coversScreen = !drawnStraight && !framed && !options.keepImageFrame && !frame.animated &&
+                            layer.format() == QImage::Format_RGB32 && frame.placedRect == QRect(QPoint(), screenSize);
+  if (drawnStraight) {
+    frame.screencopy = std::move(straight);
+  } else {
+    frame.screencopy = coversScreen ? layer : startScreencopy(screenSize, background, settings_.colour1);
+  }
   if (frame.screencopy.isNull()) return fail(error, QStringLiteral("the screen is too large"));
-  if (!layer.isNull() && !drawnStraight) {
+  if (!layer.isNull() && !drawnStraight && !coversScreen) {
     QPainter painter(&frame.screencopy);
     painter.drawImage(frame.placedRect.topLeft(), layer);
   }

@@ -216,37 +216,45 @@ TEST_F(FrameComposerTest, APhotoReducedWhileItDecodesComposesLikeTheWholeDecode)
   builder.items.push_back(item(photo, ".JPG", kSizeFill, kFlipHorizontal | kGreyScale));
   builder.items.push_back(item(photo, ".JPG", kSizeFill));  // beyond the screen's edges
   builder.items.push_back(item(photo, ".JPG", kSizeFit, kWhiteBorder));
+  // Stretched over the whole screen, a picture is the screen itself.
+  const QByteArray png = encoded(support::noisePicture(QSize(300, 200), 12), "PNG");
+  builder.items.push_back(item(png, ".PNG", kSizeStretch));
+  const QByteArray bytes[] = {photo, photo, photo, photo, png};
   load(builder);
   const QSize screen(400, 250);
   const QImage whole = solid(screen.width(), screen.height(), kBlue).convertToFormat(QImage::Format_RGB32);
   const QImage row = solid(screen.width(), 1, kBlue).convertToFormat(QImage::Format_RGB32);
   ASSERT_TRUE(isBackgroundRow(row, screen));
   FrameComposer composer(*package_, CompositionSettings{kSizeFit, 0, true});
-  for (int index : {0, 1, 2, 3}) for (const bool moves : {true, false}) {
-    SCOPED_TRACE(testing::Message() << "item " << index << (moves ? " with slow motion" : ""));
-    const auto composed = [&](const QImage& background, bool keepPicture) {
-      platform::Random random(3);
-      ComposeOptions options;
-      options.keepPicture = keepPicture;
-      options.padForSlowMotion = moves;
-      options.keepImageFrame = moves || keepPicture;
-      return composer.compose(index, photo, screen, background, random, nullptr, {}, options);
-    };
-    const auto reference = composed(whole, true);
-    ASSERT_TRUE(reference);
-    ASSERT_LT(reference->picture.width(), 1203) << "a DCT-scaled decode, scaled again";
-    for (const QImage& background : {whole, row}) {
-      const auto reduced = composed(background, false);
-      ASSERT_TRUE(reduced);
-      EXPECT_TRUE(reduced->picture.isNull());
-      EXPECT_EQ(reduced->placedRect, reference->placedRect);
-      EXPECT_EQ(reduced->screencopy, reference->screencopy);
-      EXPECT_EQ(reduced->pictureRect, reference->pictureRect);
-      if (moves) {
-        EXPECT_EQ(reduced->imageFrame, reference->imageFrame);
-        EXPECT_EQ(reduced->motionPicture.inside(), reference->motionPicture.inside());
-      } else {
-        EXPECT_TRUE(reduced->imageFrame.isNull());
+  for (int index = 0; index < 5; ++index) {
+    for (const bool moves : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "item " << index << (moves ? " with slow motion" : ""));
+      const auto composed = [&](const QImage& background, bool keepPicture) {
+        platform::Random random(3);
+        ComposeOptions options;
+        options.keepPicture = keepPicture;
+        options.padForSlowMotion = moves;
+        options.keepImageFrame = moves || keepPicture;
+        return composer.compose(index, bytes[index], screen, background, random, nullptr, {}, options);
+      };
+      const auto reference = composed(whole, true);
+      ASSERT_TRUE(reference);
+      if (index < 4) {
+        ASSERT_LT(reference->picture.width(), 1203) << "a DCT-scaled decode, scaled again";
+      }
+      for (const QImage& background : {whole, row}) {
+        const auto reduced = composed(background, false);
+        ASSERT_TRUE(reduced);
+        EXPECT_TRUE(reduced->picture.isNull());
+        EXPECT_EQ(reduced->placedRect, reference->placedRect);
+        EXPECT_EQ(reduced->screencopy, reference->screencopy);
+        EXPECT_EQ(reduced->pictureRect, reference->pictureRect);
+        if (moves) {
+          EXPECT_EQ(reduced->imageFrame, reference->imageFrame);
+          EXPECT_EQ(reduced->motionPicture.inside(), reference->motionPicture.inside());
+        } else {
+          EXPECT_TRUE(reduced->imageFrame.isNull());
+        }
       }
     }
   }
