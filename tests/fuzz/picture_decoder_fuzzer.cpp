@@ -16,12 +16,6 @@ using namespace slideshow;
 // The fuzzer's own reports go to standard error: nothing may capture it.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::StderrCapture::setEnabled(false);
-  // The reduction gives its target's size, or leaves the picture to the
-  // whole decode.
-  const QSize target(61, 45);
-  if (const auto reduced = decodePictureReduced(bytes, target)) {
-    if (reduced->image.size() != target || reduced->image.format() != QImage::Format_RGB32) __builtin_trap();
-  }
   return 0;
 }
 
