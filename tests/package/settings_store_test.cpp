@@ -317,12 +317,14 @@ TEST(QSettingsStoreFile, OnlyARegularFileIsOpened) {
   {
     QSettingsStore store(QSettingsStore::Backend::TaggedFile, linkToFile);
     EXPECT_EQ(store.value(kKey, QStringLiteral("Seconds"))->integer, 12);
-    store.setInteger(kKey, QStringLiteral("Seconds"), 20);
+    // A value of another length: Qt's settings cache knows a file changed by
+    // its size and time, and a rewrite within the same clock tick keeps the time.
+    store.setInteger(kKey, QStringLiteral("Seconds"), 200);
     QString error;
     EXPECT_TRUE(store.flush(&error)) << error.toStdString();
   }
   EXPECT_EQ(QSettingsStore(QSettingsStore::Backend::TaggedFile, real).value(kKey, QStringLiteral("Seconds"))->integer,
-            20)
+            200)
       << "written through the link";
 }
 
