@@ -98,7 +98,7 @@ std::optional<QImage> decodeJpegReduced(const QByteArray& bytes, const JpegHeade
   if (header.cmyk || header.orientation != kOrientationUpright || bytes.isEmpty()) return std::nullopt;
   const int eighths = jpegScaleEighths(header.upright(), target);
   const QSize scaled = jpegScaledSize(header.stored, eighths);
-  if (!AreaReduction::reduces(scaled, target)) return std::nullopt;
+  // A null reduction: the decode is no larger than the target, or Qt keeps the size.
   AreaReduction reduction(scaled, target, std::move(into));
   if (reduction.isNull()) return std::nullopt;
   Decompress decompress;
