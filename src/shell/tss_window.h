@@ -90,7 +90,6 @@ class TSSWindow : public QWidget, private show::ShowView {
   void terminate(int exitCode);
   // Input and the end.
   void handleExitOutcome(const ExitOutcome& outcome);
-  void SetCurrentImageAsWallpaper();
   void ApplicationEventsMinimize();
   ShowFinisher::Hooks finisherHooks();
   FormCloseSteps::Hooks closeHooks();

@@ -14,9 +14,6 @@
 #include "settings_store.h"
 #include "qsettings_store.h"
 #include "url_opener.h"
-#include "wallpaper_export.h"
-#include "command_runner.h"
-#include "desktop_wallpaper.h"
 #include "cursor_visibility.h"
 #include "user_settings.h"
 
@@ -78,23 +75,9 @@ void TSSWindow::handleExitOutcome(const ExitOutcome& outcome) {
     exitDecision_->setToolbarBounds(toolbar_->globalBounds());
   }
   if (outcome.nextItem) show_.next();
-  if (outcome.exportWallpaper) SetCurrentImageAsWallpaper();
+  if (outcome.exportWallpaper) show_.SetCurrentImageAsWallpaper();
   if (outcome.useF1Link) f1Link_ = data_.package.text(package::kF1LinkText);
   if (outcome.finish) FinishScreenSaver(true);
-}
-
-// F2: the shown picture becomes the desktop's wallpaper; the show goes on.
-void TSSWindow::SetCurrentImageAsWallpaper() {
-  const int item = show_.lastItem();
-  if (item < 0 || item >= static_cast<int>(data_.package.items.size())) return;
-  if (slideshow::SlideLoader::isMovieItem(data_.package.items[static_cast<size_t>(item)].Ext)) return;
-  show_.writeNotice(QStringLiteral("Setting this picture as wallpaper"), QPoint(100, 200));
-  platform::ProcessCommandRunner runner;
-  slideshow::WallpaperExport exporter(
-      data_.package,
-      {platform::GetSaverTempDir(), platform::wallpaperFilePath(data_.package.text(package::kSaverNameText))}, runner,
-      trace);
-  if (exporter.exportItem(item, data_.settings.Stretch)) trace(QStringLiteral("Wallpaper set from item %1").arg(item));
 }
 
 void TSSWindow::Suspend() {

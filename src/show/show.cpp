@@ -2,14 +2,18 @@
 
 #include "background_row.h"
 #include "color_ref.h"
+#include "command_runner.h"
+#include "desktop_wallpaper.h"
 #include "extraction.h"
 #include "frame_composer.h"
 #include "gif_animation.h"
 #include "hardware_canvas.h"
 #include "picture_decoder.h"
+#include "saver_temp_dir.h"
 #include "slide_timing.h"
 #include "transition_choice.h"
 #include "transition_surface.h"
+#include "wallpaper_export.h"
 
 #include <QPainter>
 
@@ -304,6 +308,20 @@ void Show::showBackgrounds() {
     view_.repaintScreen(i, QRegion(), false);
   }
   surfaces_.setCurrentScreen(0);
+}
+
+// F2: the shown picture becomes the desktop's wallpaper; the show goes on.
+void Show::SetCurrentImageAsWallpaper() {
+  const int item = lastItem_;
+  if (item < 0 || item >= static_cast<int>(package_.items.size())) return;
+  if (slideshow::SlideLoader::isMovieItem(package_.items[static_cast<size_t>(item)].Ext)) return;
+  writeNotice(QStringLiteral("Setting this picture as wallpaper"), QPoint(100, 200));
+  platform::ProcessCommandRunner runner;
+  slideshow::WallpaperExport exporter(
+      package_,
+      {platform::GetSaverTempDir(), platform::wallpaperFilePath(package_.text(package::kSaverNameText))}, runner,
+      [this](const QString& line) { say(line); });
+  if (exporter.exportItem(item, settings_.Stretch)) say(QStringLiteral("Wallpaper set from item %1").arg(item));
 }
 
 void Show::closeHeldMovie() {

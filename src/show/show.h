@@ -113,6 +113,8 @@ class Show : private slideshow::SlideTimerHost {
   // Writes a one-line notice on screen 0's buffer at `topLeft` and shows it
   // at once; it stays until the next frame is drawn there.
   void writeNotice(const QString& text, QPoint topLeft);
+  // F2: the shown picture becomes the desktop's wallpaper; the show goes on.
+  void SetCurrentImageAsWallpaper();
 
   // --- movie items -------------------------------------------------------------
   // The component holding the movie item says it ended (a video played to
