@@ -2,8 +2,8 @@
 # End-to-end cases of the news band: a feed served on the loopback address by
 # tests/support/loopback_server.py. Sourced by run_e2e.sh.
 
-FEED_ROOT="$WORK/feeds"
-mkdir -p "$FEED_ROOT"
+# shellcheck source=feed_server.sh
+source "$HERE/feed_server.sh"
 cat >"$FEED_ROOT/news.xml" <<'XML'
 <?xml version="1.0"?>
 <rss version="2.0"><channel><title>News</title>
@@ -11,15 +11,6 @@ cat >"$FEED_ROOT/news.xml" <<'XML'
 <item><title>Second headline</title><description>Another story.</description></item>
 </channel></rss>
 XML
-
-# The server ends when its input closes: fd 5 holds the fifo's writing end.
-mkfifo "$WORK/feed_server_in"
-python3 "$HERE/../support/loopback_server.py" "$FEED_ROOT" <"$WORK/feed_server_in" >"$WORK/feed_server.out" 2>&1 &
-STARTED_PIDS+=("$!")
-exec 5>"$WORK/feed_server_in"
-feed_port() { sed -n 's/^PORT //p' "$WORK/feed_server.out"; }
-feed_server_ready() { [ -n "$(feed_port)" ]; }
-wait_for 10 feed_server_ready || { echo "Bail out! the loopback feed server did not start"; exit 1; }
 
 # make_feed_package OUT NAME FEED_PATH: red and yellow every second, a band at
 # the top left 10 pixels from the edges, on a white box at alpha 127.
@@ -132,4 +123,3 @@ XML
 test_news_band
 test_close_while_feed_stalls
 test_update_feed
-exec 5>&-

@@ -2,13 +2,16 @@
 # End-to-end tests of the runtime: the real program under a private Xvfb
 # display, packages built with saverkit, input through xdotool.
 #
-#   run_e2e.sh SAVER SAVERKIT E2E_HELPER
+#   run_e2e.sh SAVER SAVERKIT E2E_HELPER [GROUP...]
 #
+# Without a GROUP it runs the main cases; with one it runs only the cases of
+# each tests/e2e/GROUP_cases.sh (the hostile-input groups run as tests of
+# their own, beside the main one).
 # Every wait has a deadline and polls its condition; nothing sleeps and hopes.
 set -u
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 SAVER SAVERKIT E2E_HELPER" >&2
+if [ $# -lt 3 ]; then
+  echo "usage: $0 SAVER SAVERKIT E2E_HELPER [GROUP...]" >&2
   exit 2
 fi
 SAVER=$(readlink -f "$1")
@@ -233,6 +236,12 @@ make_package "$WORK/welcome.exe" true
 cp "$SAVER" "$WORK/plain.scr"
 
 # ---- tests ----------------------------------------------------------------
+if [ $# -gt 3 ]; then
+  for group in "${@:4}"; do
+    # shellcheck disable=SC1090
+    source "$HERE/${group}_cases.sh"
+  done
+else
 # shellcheck source=show_cases.sh
 source "$HERE/show_cases.sh"
 # shellcheck source=edge_cases.sh
@@ -280,6 +289,7 @@ source "$HERE/video_cases.sh"
 source "$HERE/sound_cases.sh"
 # shellcheck source=lazy_library_cases.sh
 source "$HERE/lazy_library_cases.sh"
+fi
 
 if [ "$FAILURES" -ne 0 ]; then
   echo "$FAILURES end-to-end test(s) failed; the programs' output:"
