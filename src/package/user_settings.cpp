@@ -18,9 +18,16 @@ struct SettingField {
   int32_t UserSettings::*integer;
   bool UserSettings::*boolean;
   QByteArray UserSettings::*text;
+  // The numbers the configuration box can store; anything else keeps the default.
+  int32_t lowest = std::numeric_limits<int32_t>::min();
+  int32_t highest = std::numeric_limits<int32_t>::max();
 };
 
-constexpr SettingField integerField(const char* name, int32_t UserSettings::*member) {
+constexpr SettingField integerField(const char* name, int32_t UserSettings::*member, int32_t lowest, int32_t highest) {
+  return {name, Kind::Integer, member, nullptr, nullptr, lowest, highest};
+}
+// Kept as read, whatever the number: the show decides what an unknown code does.
+constexpr SettingField anyIntegerField(const char* name, int32_t UserSettings::*member) {
   return {name, Kind::Integer, member, nullptr, nullptr};
 }
 constexpr SettingField booleanField(const char* name, bool UserSettings::*member) {
@@ -33,15 +40,15 @@ constexpr SettingField textField(const char* name, QByteArray UserSettings::*mem
 using U = UserSettings;
 // Read and written in this order.
 constexpr std::array kFields = {
-    integerField("Seconds", &U::Seconds),
-    integerField("Stretch", &U::Stretch),
-    integerField("DisplayOrder", &U::DisplayOrder),
+    integerField("Seconds", &U::Seconds, kLowestSeconds, kHighestSeconds),
+    anyIntegerField("Stretch", &U::Stretch),
+    integerField("DisplayOrder", &U::DisplayOrder, 0, 2),
     booleanField("DesktopStart", &U::DesktopStart),
     booleanField("Loop", &U::Loop),
     booleanField("Mute", &U::Mute),
     booleanField("ShuffleMelody", &U::ShuffleMelody),
     textField("Effect", &U::Effect),
-    integerField("EffectSpeed", &U::EffectSpeed),
+    integerField("EffectSpeed", &U::EffectSpeed, kLowestEffectSpeed, kHighestEffectSpeed),
     booleanField("PlayOneRandom", &U::PlayOneRandom),
     booleanField("ExitMouseMove", &U::ExitMouseMove),
     booleanField("ExitMouseButton", &U::ExitMouseButton),
@@ -132,22 +139,28 @@ UserSettings settingsDefaults(const PackageHeader& header, const QByteArray& eff
   return s;
 }
 
-bool readUserSettings(const SettingsStore& store, const QString& saverName, UserSettings& settings,
-                      WrongTypePolicy policy, QString* error) {
+QStringList readUserSettings(const SettingsStore& store, const QString& saverName, UserSettings& settings) {
+  QStringList ignored;
   const QString key = saverKeyPath(saverName);
-  if (!store.keyExists(key)) return true;
+  if (!store.keyExists(key)) return ignored;
+  const auto ignore = [&ignored](const QString& name, const QString& what) {
+    ignored << QStringLiteral("Settings: \"%1\" %2; the package default stands").arg(name, what);
+  };
   for (const auto& f : kFields) {
     const QString name = QLatin1String(f.name);
     const std::optional<SettingsValue> v = store.value(key, name);
     if (!v) continue;
     const auto wanted = f.kind == Kind::Text ? SettingsValue::Type::String : SettingsValue::Type::Integer;
     if (v->type != wanted) {
-      if (policy == WrongTypePolicy::UseDefault) continue;
-      if (error) *error = QStringLiteral("the setting \"%1\" holds %2, not %3").arg(name, typeName(v->type), typeName(wanted));
-      return false;
+      ignore(name, QStringLiteral("holds %1, not %2").arg(typeName(v->type), typeName(wanted)));
+      continue;
     }
     switch (f.kind) {
       case Kind::Integer:
+        if (v->integer < f.lowest || v->integer > f.highest) {
+          ignore(name, QStringLiteral("holds %1, outside %2 to %3").arg(v->integer).arg(f.lowest).arg(f.highest));
+          continue;
+        }
         settings.*f.integer = v->integer;
         break;
       case Kind::Boolean:
@@ -158,7 +171,7 @@ bool readUserSettings(const SettingsStore& store, const QString& saverName, User
         break;
     }
   }
-  return true;
+  return ignored;
 }
 
 bool writeUserSettings(SettingsStore& store, const QString& saverName, const UserSettings& settings,

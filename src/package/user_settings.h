@@ -46,14 +46,21 @@ QStringList userSettingNames();
 
 UserSettings settingsDefaults(const PackageHeader& header, const QByteArray& effectSetText /*slot 17*/);
 
-enum class WrongTypePolicy { Fail, UseDefault };
+// What the configuration box can store for the numbers that have a range.
+inline constexpr int32_t kLowestSeconds = 1;
+inline constexpr int32_t kHighestSeconds = 1000;
+inline constexpr int32_t kLowestEffectSpeed = 1;
+inline constexpr int32_t kHighestEffectSpeed = 10;
 
-// Reads the existing values over `settings` (which holds the defaults). Fail:
-// a value of the wrong type makes it return false with a one-line reason (the
-// running modes then show the package error); UseDefault (configuration box):
-// such a value keeps the default, so closing the box writes a good value.
-bool readUserSettings(const SettingsStore& store, const QString& saverName, UserSettings& settings,
-                      WrongTypePolicy policy, QString* error = nullptr);
+// Reads each existing value over `settings` (which holds the defaults) on
+// its own. A value of the wrong type, or a number outside what the
+// configuration box can store ("Seconds" 1 to 1000, "DisplayOrder" 0 to 2,
+// "EffectSpeed" 1 to 10), keeps its default and the others still apply: a
+// damaged value never stops the show, and closing the box writes a good one.
+// "Stretch" is kept as read (the show decides what an unknown code does),
+// a Boolean is any number (non-zero is true), "Effect" any text. Returns one
+// line for each value ignored, for the trace.
+QStringList readUserSettings(const SettingsStore& store, const QString& saverName, UserSettings& settings);
 
 // All twenty, in their order, then flush. Booleans are stored as 1 and 0.
 bool writeUserSettings(SettingsStore& store, const QString& saverName, const UserSettings& settings,

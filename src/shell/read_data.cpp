@@ -1,6 +1,7 @@
 #include "read_data.h"
 
 #include "damaged_package.h"
+#include "debug_log.h"
 #include "package_reader.h"
 
 #include <algorithm>
@@ -60,14 +61,10 @@ bool ReadData(const ReadDataEnvironment& environment, SaverData& data) {
   const QString saverName = data.package.text(package::kSaverNameText);
   data.settings = package::settingsDefaults(data.package.header, data.package.texts[package::kEffectSetText]);
   if (environment.store != nullptr) {
-    const auto policy = environment.bannerOption ? package::WrongTypePolicy::UseDefault : package::WrongTypePolicy::Fail;
-    QString settingsError;
-    if (!package::readUserSettings(*environment.store, saverName, data.settings, policy, &settingsError)) {
-      return fail(settingsError);
-    }
+    // A damaged value keeps its default and is traced; the show still starts.
+    data.ignoredSettings = package::readUserSettings(*environment.store, saverName, data.settings);
+    for (const QString& line : data.ignoredSettings) platform::DebugLog(line);
   }
-  // The name becomes the title once the settings are in; a settings failure
-  // is still reported under "Screen Saver".
   data.applicationTitle = saverName;
   data.screenCount = screenCountFor(environment.monitorCount, data.settings.DisableTwoMonitors);
 

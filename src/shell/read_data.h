@@ -6,6 +6,7 @@
 #include "user_settings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -18,8 +19,7 @@ inline constexpr int kMaxScreens = 5;
 struct ReadDataEnvironment {
   QString executablePath;  // the own file, which holds the package
   // On for the configuration box: header, named-resource directory, texts and
-  // settings only, and a value of the wrong type keeps its default. Off for
-  // the running modes: everything, and a value of the wrong type is an error.
+  // settings only. Off for the running modes: everything.
   bool bannerOption = false;
   bool isPresentation = false;
   int monitorCount = 1;
@@ -43,11 +43,12 @@ struct SaverData {
   int downloadedItems = 0;
   QString failure;       // why reading failed, for the trace
   QString downloadNote;  // why reading the downloaded items stopped early, if it did
+  QStringList ignoredSettings;  // one trace line for each damaged setting that kept its default
 };
 
 // Reads the package appended to the own executable and the user's settings
-// over its defaults. False when the package is missing or damaged or a
-// setting has the wrong type in the running modes; the caller then shows
+// over its defaults. False when the package is missing or damaged (a damaged
+// setting only keeps its default and is traced); the caller then shows
 // damagedPackageMessage() under data.applicationTitle and ends the program.
 bool ReadData(const ReadDataEnvironment& environment, SaverData& data);
 

@@ -1,7 +1,6 @@
 // Feeds arbitrary text to the settings file reader as the per-user INI file,
 // then reads it the ways the runtime and the configuration box do: every
-// value of the saver's key (both policies), its downloaded items, and the
-// key listing.
+// value of the saver's key, its downloaded items, and the key listing.
 #include "memory_settings_store.h"
 #include "qsettings_store.h"
 #include "saver_package.h"
@@ -35,11 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QSettingsStore store(QSettingsStore::Backend::TaggedFile, scratchFile());
   // The name the seeds use, and one with characters that need escaping.
   for (const QString& saver : {QStringLiteral("Seed"), QStringLiteral("a/b%c\\d")}) {
-    for (const WrongTypePolicy policy : {WrongTypePolicy::Fail, WrongTypePolicy::UseDefault}) {
-      UserSettings settings;
-      QString error;
-      (void)readUserSettings(store, saver, settings, policy, &error);
-    }
+    UserSettings settings;
+    (void)readUserSettings(store, saver, settings);
     SaverPackage package;
     (void)readDownloadedItems(store, saver, [](const QString&) { return false; }, package);
   }

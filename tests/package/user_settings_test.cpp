@@ -9,6 +9,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <limits>
+#include <string>
+
 using namespace package;
 
 namespace {
@@ -135,14 +138,14 @@ TEST(UserSettings, DefaultsComeFromTheHeaderAndTheEffectText) {
 TEST(UserSettings, WithoutAKeyEverySettingKeepsItsDefault) {
   MemorySettingsStore store;
   store.setInteger(QStringLiteral("Software\\Vantorix\\Another Saver"), QStringLiteral("Seconds"), 99);
-  for (const auto policy : {WrongTypePolicy::Fail, WrongTypePolicy::UseDefault}) {
+  {
     UserSettings s = sampleDefaults();
-    EXPECT_TRUE(readUserSettings(store, kSaver, s, policy));
+    EXPECT_TRUE(readUserSettings(store, kSaver, s).isEmpty());
     EXPECT_EQ(s, sampleDefaults());
   }
   store.createKey(kKey);  // the key without values
   UserSettings s = sampleDefaults();
-  EXPECT_TRUE(readUserSettings(store, kSaver, s, WrongTypePolicy::Fail));
+  EXPECT_TRUE(readUserSettings(store, kSaver, s).isEmpty());
   EXPECT_EQ(s, sampleDefaults());
 }
 
@@ -150,8 +153,8 @@ TEST(UserSettings, StoredValuesOverrideTheDefaults) {
   MemorySettingsStore store;
   storeChoicesByHand(store);
   UserSettings s = sampleDefaults();
-  QString error;
-  ASSERT_TRUE(readUserSettings(store, kSaver, s, WrongTypePolicy::Fail, &error)) << error.toStdString();
+  const QStringList ignored = readUserSettings(store, kSaver, s);
+  EXPECT_TRUE(ignored.isEmpty()) << ignored.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(s, sampleChoices());
 }
 
@@ -161,7 +164,7 @@ TEST(UserSettings, OnlyTheStoredValuesChange) {
   store.setInteger(kKey, QStringLiteral("HideClock"), 1);
   store.setString(kKey, QStringLiteral("Effect"), QString());  // no effect enabled
   UserSettings s = sampleDefaults();
-  ASSERT_TRUE(readUserSettings(store, kSaver, s, WrongTypePolicy::Fail));
+  ASSERT_TRUE(readUserSettings(store, kSaver, s).isEmpty());
   UserSettings expected = sampleDefaults();
   expected.Seconds = 12;
   expected.HideClock = true;
@@ -170,23 +173,24 @@ TEST(UserSettings, OnlyTheStoredValuesChange) {
 }
 
 TEST(UserSettings, AnyNonZeroNumberIsTrue) {
-  const std::pair<int32_t, bool> cases[] = {{0, false}, {1, true}, {2, true}, {-1, true}, {0x7FFFFFFF, true}};
+  const std::pair<int32_t, bool> cases[] = {
+      {0, false}, {1, true}, {2, true}, {-1, true}, {0x7FFFFFFF, true}, {std::numeric_limits<int32_t>::min(), true}};
   for (const auto& [stored, expected] : cases) {
     MemorySettingsStore store;
     store.setInteger(kKey, QStringLiteral("Mute"), stored);
     UserSettings s = sampleDefaults();
-    ASSERT_TRUE(readUserSettings(store, kSaver, s, WrongTypePolicy::Fail));
+    ASSERT_TRUE(readUserSettings(store, kSaver, s).isEmpty());
     EXPECT_EQ(s.Mute, expected) << stored;
   }
 }
 
 // "Stretch" 7 or -1 is used as read; only the configuration box falls back.
 TEST(UserSettings, UnknownNumbersAreKeptAsRead) {
-  for (const int32_t code : {7, -1}) {
+  for (const int32_t code : {7, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
     MemorySettingsStore store;
     store.setInteger(kKey, QStringLiteral("Stretch"), code);
     UserSettings s = sampleDefaults();
-    ASSERT_TRUE(readUserSettings(store, kSaver, s, WrongTypePolicy::Fail));
+    ASSERT_TRUE(readUserSettings(store, kSaver, s).isEmpty());
     EXPECT_EQ(s.Stretch, code);
     EXPECT_EQ(stretchChoice(code).size, StretchSize::Fit);
     EXPECT_FALSE(stretchChoice(code).randomPosition);
@@ -212,7 +216,9 @@ static_assert(std::size(kFieldCopies) == 20);
 
 }  // namespace
 
-TEST(UserSettings, AWrongTypeFailsOrKeepsTheDefaultByPolicy) {
+// A damaged value never stops the show: it keeps its default, every other
+// value still applies, and the trace gets one line naming it.
+TEST(UserSettings, AWrongTypeKeepsTheDefaultAndTheOthersApply) {
   for (const auto& [fieldName, copyField] : kFieldCopies) {
     const QString name = QLatin1String(fieldName);
     const bool isText = name == QLatin1String("Effect");
@@ -225,20 +231,103 @@ TEST(UserSettings, AWrongTypeFailsOrKeepsTheDefaultByPolicy) {
       storeChoicesByHand(store);
       store.setValue(kKey, name, wrong);
 
-      UserSettings failed = sampleDefaults();
-      QString error;
-      EXPECT_FALSE(readUserSettings(store, kSaver, failed, WrongTypePolicy::Fail, &error)) << fieldName;
-      EXPECT_TRUE(error.contains(QLatin1Char('"') + name + QLatin1Char('"'))) << error.toStdString();
-      EXPECT_FALSE(error.contains(QLatin1Char('\n')));
-
-      // Every other value applies; the mistyped one keeps its default.
       UserSettings kept = sampleDefaults();
-      EXPECT_TRUE(readUserSettings(store, kSaver, kept, WrongTypePolicy::UseDefault)) << fieldName;
+      const QStringList ignored = readUserSettings(store, kSaver, kept);
       UserSettings expected = sampleChoices();
       copyField(expected, sampleDefaults());
       EXPECT_EQ(kept, expected) << fieldName;
+      ASSERT_EQ(ignored.size(), 1) << fieldName;
+      EXPECT_TRUE(ignored[0].startsWith(QStringLiteral("Settings: \"") + name + QStringLiteral("\" holds ")))
+          << ignored[0].toStdString();
+      EXPECT_TRUE(ignored[0].endsWith(QStringLiteral("; the package default stands"))) << ignored[0].toStdString();
+      EXPECT_FALSE(ignored[0].contains(QLatin1Char('\n')));
     }
   }
+  MemorySettingsStore store;
+  store.setValue(kKey, QStringLiteral("Seconds"), SettingsValue::fromString(QStringLiteral("abc")));
+  store.setValue(kKey, QStringLiteral("Effect"), SettingsValue::fromInteger(3));
+  UserSettings s = sampleDefaults();
+  EXPECT_EQ(readUserSettings(store, kSaver, s),
+            (QStringList{QStringLiteral("Settings: \"Seconds\" holds text, not a number; the package default stands"),
+                         QStringLiteral("Settings: \"Effect\" holds a number, not text; the package default stands")}));
+  EXPECT_EQ(s, sampleDefaults());
+}
+
+// The numbers with a range take only what the configuration box can store:
+// a slide of 0 s, an interval past the timer's reach, an order or a speed
+// the show does not know keep the package's default.
+TEST(UserSettings, NumbersOutsideTheirRangeKeepTheDefault) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  struct Case {
+    const char* name;
+    int32_t UserSettings::*field;
+    const char* range;
+    int32_t stored;
+    bool taken;  // read as stored; else the default stands
+  };
+  using U = UserSettings;
+  const Case cases[] = {
+      {"Seconds", &U::Seconds, "1 to 1000", 1, true},
+      {"Seconds", &U::Seconds, "1 to 1000", 1000, true},
+      {"Seconds", &U::Seconds, "1 to 1000", 0, false},
+      {"Seconds", &U::Seconds, "1 to 1000", -5, false},
+      {"Seconds", &U::Seconds, "1 to 1000", 1001, false},
+      {"Seconds", &U::Seconds, "1 to 1000", 2147484, false},  // × 1000 overflows
+      {"Seconds", &U::Seconds, "1 to 1000", kMin, false},
+      {"Seconds", &U::Seconds, "1 to 1000", kMax, false},
+      {"DisplayOrder", &U::DisplayOrder, "0 to 2", 0, true},
+      {"DisplayOrder", &U::DisplayOrder, "0 to 2", 2, true},
+      {"DisplayOrder", &U::DisplayOrder, "0 to 2", -1, false},
+      {"DisplayOrder", &U::DisplayOrder, "0 to 2", 3, false},
+      {"EffectSpeed", &U::EffectSpeed, "1 to 10", 1, true},
+      {"EffectSpeed", &U::EffectSpeed, "1 to 10", 10, true},
+      {"EffectSpeed", &U::EffectSpeed, "1 to 10", 0, false},
+      {"EffectSpeed", &U::EffectSpeed, "1 to 10", 11, false},
+      {"EffectSpeed", &U::EffectSpeed, "1 to 10", 99, false},
+      {"EffectSpeed", &U::EffectSpeed, "1 to 10", kMin, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " = " + std::to_string(c.stored));
+    const QString name = QLatin1String(c.name);
+    MemorySettingsStore store;
+    storeChoicesByHand(store);
+    store.setInteger(kKey, name, c.stored);
+    UserSettings s = sampleDefaults();
+    const QStringList ignored = readUserSettings(store, kSaver, s);
+
+    UserSettings expected = sampleChoices();
+    expected.*c.field = c.taken ? c.stored : sampleDefaults().*c.field;
+    EXPECT_EQ(s, expected);
+    if (c.taken) {
+      EXPECT_TRUE(ignored.isEmpty());
+    } else {
+      EXPECT_EQ(ignored, QStringList{QStringLiteral("Settings: \"%1\" holds %2, outside %3; the package default stands")
+                                         .arg(name)
+                                         .arg(c.stored)
+                                         .arg(QLatin1String(c.range))});
+    }
+  }
+}
+
+// Each damaged value is traced on its own; the good ones between them apply.
+TEST(UserSettings, SeveralDamagedValuesGiveOneLineEach) {
+  MemorySettingsStore store;
+  storeChoicesByHand(store);
+  store.setInteger(kKey, QStringLiteral("Seconds"), 0);
+  store.setValue(kKey, QStringLiteral("Loop"), SettingsValue::fromString(QStringLiteral("yes")));
+  store.setInteger(kKey, QStringLiteral("EffectSpeed"), 99);
+  UserSettings s = sampleDefaults();
+  const QStringList ignored = readUserSettings(store, kSaver, s);
+  ASSERT_EQ(ignored.size(), 3);
+  EXPECT_TRUE(ignored[0].startsWith(QStringLiteral("Settings: \"Seconds\"")));
+  EXPECT_TRUE(ignored[1].startsWith(QStringLiteral("Settings: \"Loop\"")));
+  EXPECT_TRUE(ignored[2].startsWith(QStringLiteral("Settings: \"EffectSpeed\"")));
+  UserSettings expected = sampleChoices();
+  expected.Seconds = sampleDefaults().Seconds;
+  expected.Loop = sampleDefaults().Loop;
+  expected.EffectSpeed = sampleDefaults().EffectSpeed;
+  EXPECT_EQ(s, expected);
 }
 
 TEST(UserSettings, WritingStoresAllTwentyInOrderThenFlushes) {
@@ -284,8 +373,8 @@ TEST(UserSettings, WrittenSettingsReadBackFromTheSettingsFile) {
   }
   QSettingsStore store(QSettingsStore::Backend::TaggedFile, path);
   UserSettings s = sampleDefaults();
-  QString error;
-  ASSERT_TRUE(readUserSettings(store, kSaver, s, WrongTypePolicy::Fail, &error)) << error.toStdString();
+  const QStringList ignored = readUserSettings(store, kSaver, s);
+  EXPECT_TRUE(ignored.isEmpty()) << ignored.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(s, sampleChoices());
 }
 

@@ -121,17 +121,59 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"NoPackageRunning", false, runtimeOnly, {}},
                       FailureCase{"NoPackageConfigBox", true, runtimeOnly, {}},
                       FailureCase{"EmptyFile", false, emptyFile, {}},
-                      FailureCase{"MissingFile", false, missingFile, {}},
-                      // A value of the wrong type fails before the name becomes the title.
-                      FailureCase{"WrongTypeRunning", false, {}, secondsAsText}),
+                      FailureCase{"MissingFile", false, missingFile, {}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ReadDataTest, ConfigurationBoxKeepsTheDefaultForAValueOfTheWrongType) {
-  secondsAsText(store_);
-  store_.setValue(kKey, QStringLiteral("Loop"), SettingsValue::fromInteger(1));
-  ASSERT_TRUE(read(true)) << data_.failure.toStdString();
-  EXPECT_EQ(data_.settings.Seconds, 5);
-  EXPECT_TRUE(data_.settings.Loop);
+// A damaged value no longer ends the start-up: in every mode it keeps the
+// package default, is traced in one line, and the other values still apply.
+TEST_F(ReadDataTest, ADamagedSettingKeepsItsDefaultInEveryMode) {
+  builder_.header.DefaultEffectSpeed = 4;
+  builder_.header.DefaultDisplayOrder = 1;
+  struct Case {
+    const char* what;
+    std::function<void(MemorySettingsStore&)> damage;
+    int seconds;
+    int effectSpeed;
+    int displayOrder;
+    int lines;
+  };
+  const Case cases[] = {
+      {"seconds as text", secondsAsText, 5, 7, 2, 1},
+      {"seconds 0, speed 99",
+       [](MemorySettingsStore& store) {
+         store.setInteger(kKey, QStringLiteral("Seconds"), 0);
+         store.setInteger(kKey, QStringLiteral("EffectSpeed"), 99);
+       },
+       5, 4, 2, 2},
+      {"seconds past the timer, order 3",
+       [](MemorySettingsStore& store) {
+         store.setInteger(kKey, QStringLiteral("Seconds"), 3000000);
+         store.setInteger(kKey, QStringLiteral("DisplayOrder"), 3);
+       },
+       5, 7, 1, 2},
+  };
+  for (const bool bannerOption : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (bannerOption ? " (configuration box)" : " (running)"));
+      store_ = MemorySettingsStore();
+      store_.setInteger(kKey, QStringLiteral("EffectSpeed"), 7);
+      store_.setInteger(kKey, QStringLiteral("DisplayOrder"), 2);
+      store_.setInteger(kKey, QStringLiteral("Loop"), 1);
+      c.damage(store_);
+      ASSERT_TRUE(read(bannerOption)) << data_.failure.toStdString();
+      EXPECT_EQ(data_.applicationTitle, QStringLiteral("Holiday"));
+      EXPECT_EQ(data_.settings.Seconds, c.seconds);
+      EXPECT_EQ(data_.settings.EffectSpeed, c.effectSpeed);
+      EXPECT_EQ(data_.settings.DisplayOrder, c.displayOrder);
+      EXPECT_TRUE(data_.settings.Loop);
+      EXPECT_EQ(data_.package.header.DefaultSeconds, c.seconds) << "the effective value is the default";
+      EXPECT_EQ(data_.ignoredSettings.size(), c.lines);
+      for (const QString& line : data_.ignoredSettings) {
+        EXPECT_TRUE(line.endsWith(QStringLiteral("; the package default stands"))) << line.toStdString();
+      }
+      EXPECT_EQ(data_.package.items.empty(), bannerOption);
+    }
+  }
 }
 
 TEST_F(ReadDataTest, UserSettingsReplaceTheDefaultsInTheHeader) {
