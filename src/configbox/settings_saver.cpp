@@ -3,11 +3,13 @@
 namespace configbox {
 
 QString settingsNotSavedMessage(const QString& reason) {
-  QString message = QStringLiteral("Your settings could not be saved");
+  // The reason says what is in the way (a settings path that is no regular
+  // file, a folder that cannot be written), so the advice stays general.
+  QString message = QStringLiteral("The settings could not be saved");
   if (!reason.isEmpty()) message += QStringLiteral(": ") + reason;
   message += QStringLiteral(
-      ".\n\nThe settings saved before are unchanged. Make the folder writable and choose Retry, or choose Cancel to "
-      "close without saving.");
+      ".\n\nThe settings saved before are unchanged. Put this right and choose Retry, or choose Cancel to close "
+      "without saving.");
   return message;
 }
 

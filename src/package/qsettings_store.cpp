@@ -205,6 +205,30 @@ FileStamp stampOf(const QString& path) {
   return {info.exists(), info.lastModified(), info.size()};
 }
 
+QString notARegularFile(const QString& path) { return QStringLiteral("\"%1\" is not a regular file").arg(path); }
+
+// Why a settings file could not be written, as far as its path tells: the
+// nearest folder on the way that exists is no folder or cannot be written
+// (a new file and the folders above it are made there; a rewrite goes
+// through a new file beside the old one), or the file itself is read-only.
+// Empty when the path explains nothing.
+QString whyNotWritable(const QString& path) {
+  const QFileInfo file(path);
+  if (file.exists() && !file.isFile()) return notARegularFile(path);
+  for (QFileInfo folder(file.absolutePath());; folder = QFileInfo(folder.absolutePath())) {
+    if (folder.exists()) {
+      if (!folder.isDir()) return QStringLiteral("\"%1\" is not a folder").arg(folder.absoluteFilePath());
+      if (!folder.isWritable()) {
+        return QStringLiteral("the folder \"%1\" cannot be written").arg(folder.absoluteFilePath());
+      }
+      break;
+    }
+    if (folder.isRoot() || folder.absolutePath() == folder.absoluteFilePath()) break;
+  }
+  if (file.exists() && !file.isWritable()) return QStringLiteral("\"%1\" cannot be written").arg(path);
+  return {};
+}
+
 }  // namespace
 
 bool QSettingsStore::flush(QString* error) {
@@ -212,9 +236,7 @@ bool QSettingsStore::flush(QString* error) {
     if (error) *error = reason;
     return false;
   };
-  if (notAFile_) {
-    return fail(QStringLiteral("the settings could not be written to \"%1\" (it is not a regular file)").arg(location_));
-  }
+  if (notAFile_) return fail(notARegularFile(location_));
   if (!settings_) return fail(QStringLiteral("there is no folder for the user's settings"));
   const bool file = backend_ == Backend::TaggedFile;
   const FileStamp before = file ? stampOf(location_) : FileStamp{};
@@ -227,16 +249,21 @@ bool QSettingsStore::flush(QString* error) {
     refused_.clear();  // reported once; the other writes went out above
     return fail(reason);
   }
+  // One line that says what is in the way, where the path tells it.
+  const auto failWrite = [&](const QString& fallback) {
+    const QString why = file ? whyNotWritable(location_) : QString();
+    return fail(why.isEmpty() ? fallback.arg(location_) : why);
+  };
   switch (settings_->status()) {
     case QSettings::NoError:
       return true;
     case QSettings::AccessError:
-      return fail(QStringLiteral("the settings could not be written to \"%1\" (access denied)").arg(location_));
+      return failWrite(QStringLiteral("access to \"%1\" was denied"));
     case QSettings::FormatError:
       // QSettings keeps the first error it met, so a file that was damaged
       // when read hides whether this write went out. It did if the file changed.
       if (!wrote || (file && stampOf(location_) != before && stampOf(location_).exists)) return true;
-      return fail(QStringLiteral("the settings could not be written to \"%1\"").arg(location_));
+      return failWrite(QStringLiteral("\"%1\" could not be written"));
   }
   return true;
 }

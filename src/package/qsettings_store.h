@@ -21,7 +21,9 @@ namespace package {
 // value names are escaped ('%', '/', '\\' become %25, %2F, %5C) so that no
 // name can reach another key. A location that exists but is not a regular
 // file (a FIFO, a device, a folder) is never opened: the store then reads
-// nothing and its flush fails.
+// nothing and its flush fails. A failed flush names what is in the way in one
+// line: a location that is not a regular file, a folder on the way that is
+// no folder or cannot be written, or a read-only file.
 class QSettingsStore : public SettingsStore {
  public:
   enum class Backend { Registry, TaggedFile };

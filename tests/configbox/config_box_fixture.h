@@ -92,11 +92,16 @@ class ConfigBoxFixture : public ::testing::Test {
       opened_.push_back(address);
       return true;
     };
-    services.openStore = [this] { return std::make_unique<ForwardingStore>(store_); };
-    services.askRetry = [this](const QString& message) {
-      retryMessages_.push_back(message);
-      return false;
+    services.openStore = [this]() -> std::unique_ptr<package::SettingsStore> {
+      if (openStore_) return openStore_();
+      return std::make_unique<ForwardingStore>(store_);
     };
+    if (!realRetryDialog_) {
+      services.askRetry = [this](const QString& message) {
+        retryMessages_.push_back(message);
+        return false;
+      };
+    }
     // The playlist editor is never shown modally in a test: the test plays the user.
     services.runPlaylistEditor = [this](sound::TPlaylistWindow& editor) {
       if (runPlaylistEditor_) runPlaylistEditor_(editor);
@@ -145,6 +150,10 @@ class ConfigBoxFixture : public ::testing::Test {
   package::MemorySettingsStore store_;
   std::vector<QString> opened_;
   std::vector<QString> retryMessages_;
+  // Set before makeBox: the store the box opens instead of store_, and the
+  // box's own warning box in place of retryMessages_.
+  std::function<std::unique_ptr<package::SettingsStore>()> openStore_;
+  bool realRetryDialog_ = false;
   std::function<void(sound::TPlaylistWindow&)> runPlaylistEditor_;
   std::unique_ptr<configbox::ConfigBox> box_;
 };

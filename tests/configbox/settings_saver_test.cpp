@@ -38,9 +38,9 @@ TEST(SettingsSaverTest, AFailedWriteIsReportedAndRetriedOnRequest) {
   EXPECT_EQ(store.flushCount(), 3);
 }
 
-// Writing into a folder that cannot be written: the user is told where and
-// why, and what was stored before stays as it was.
-void expectRefusedWrite(const QString& settingsPath, const QString& keptFile) {
+// Writing into a folder that cannot be written: the user is told what is in
+// the way, and what was stored before stays as it was.
+void expectRefusedWrite(const QString& settingsPath, const QString& keptFile, const QString& reason) {
   QFile kept(keptFile);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   const QByteArray before = kept.readAll();
@@ -57,8 +57,8 @@ void expectRefusedWrite(const QString& settingsPath, const QString& keptFile) {
                                                       });
   EXPECT_FALSE(saved);
   EXPECT_EQ(asked, 1);
-  EXPECT_TRUE(message.contains(QStringLiteral("could not be saved"))) << message.toStdString();
-  EXPECT_TRUE(message.contains(settingsPath)) << message.toStdString();
+  EXPECT_TRUE(message.startsWith(QStringLiteral("The settings could not be saved: ") + reason + QLatin1Char('.')))
+      << message.toStdString();
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), before);
 }
@@ -76,7 +76,7 @@ TEST(SettingsSaverTest, ReadOnlySettingsFolderLeavesTheFileAsItWas) {
   ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
   QFile probe(dir.filePath(QStringLiteral("probe")));
   const bool writable = probe.open(QIODevice::WriteOnly);
-  if (!writable) expectRefusedWrite(path, path);
+  if (!writable) expectRefusedWrite(path, path, QStringLiteral("the folder \"%1\" cannot be written").arg(dir.path()));
   QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
   if (writable) GTEST_SKIP() << "permissions do not bind this user (root)";
@@ -91,7 +91,8 @@ TEST(SettingsSaverTest, SettingsFolderThatCannotBeCreatedLeavesEverythingAsItWas
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("a file where the settings folder would be\n");
   file.close();
-  expectRefusedWrite(blocker + QStringLiteral("/settings.ini"), blocker);
+  expectRefusedWrite(blocker + QStringLiteral("/settings.ini"), blocker,
+                     QStringLiteral("\"%1\" is not a folder").arg(blocker));
 }
 
 }  // namespace

@@ -228,8 +228,7 @@ TEST(QSettingsStoreFile, AFolderThatCannotBeWrittenFailsTheFlush) {
   store.setInteger(kKey, QStringLiteral("Seconds"), 10);
   QString error;
   EXPECT_FALSE(store.flush(&error));
-  EXPECT_TRUE(error.contains(QStringLiteral("could not be written"))) << error.toStdString();
-  EXPECT_TRUE(error.contains(QStringLiteral("blocker/settings.ini"))) << error.toStdString();
+  EXPECT_EQ(error, QStringLiteral("\"%1\" is not a folder").arg(dir.filePath(QStringLiteral("blocker"))));
 }
 
 TEST(QSettingsStoreFile, AReadOnlyFolderFailsTheFlush) {
@@ -241,7 +240,7 @@ TEST(QSettingsStoreFile, AReadOnlyFolderFailsTheFlush) {
   store.setInteger(kKey, QStringLiteral("Seconds"), 10);
   QString error;
   EXPECT_FALSE(store.flush(&error));
-  EXPECT_TRUE(error.contains(QStringLiteral("access denied"))) << error.toStdString();
+  EXPECT_EQ(error, QStringLiteral("the folder \"%1\" cannot be written").arg(folder));
   makeWritable(folder);
 }
 
@@ -276,7 +275,7 @@ TEST(QSettingsStoreFile, ADamagedFileInAReadOnlyFolderFailsTheFlush) {
   store.setInteger(kKey, QStringLiteral("Seconds"), 10);
   QString error;
   EXPECT_FALSE(store.flush(&error));
-  EXPECT_TRUE(error.contains(QStringLiteral("could not be written"))) << error.toStdString();
+  EXPECT_EQ(error, QStringLiteral("the folder \"%1\" cannot be written").arg(folder));
   makeWritable(folder);
 }
 
@@ -301,8 +300,7 @@ TEST(QSettingsStoreFile, OnlyARegularFileIsOpened) {
     store.setInteger(kKey, QStringLiteral("Seconds"), 10);
     QString error;
     EXPECT_FALSE(store.flush(&error));
-    EXPECT_TRUE(error.contains(QStringLiteral("not a regular file"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("\"%1\" is not a regular file").arg(path));
   }
   EXPECT_TRUE(QFileInfo(fifo).isFile() == false && QFileInfo(fifo).exists()) << "the FIFO is left as it was";
 
