@@ -1,5 +1,7 @@
 #include "settings_saver.h"
 
+#include "debug_log.h"
+
 namespace configbox {
 
 QString settingsNotSavedMessage(const QString& reason) {
@@ -19,6 +21,7 @@ bool saveConfigBoxSettings(package::SettingsStore& store, const QString& saverNa
   for (;;) {
     QString error;
     if (package::writeUserSettings(store, saverName, settings, &error)) return true;
+    platform::DebugLog(QStringLiteral("Settings not saved: ") + error);
     if (!askRetry || !askRetry(settingsNotSavedMessage(error))) return false;
   }
 }
