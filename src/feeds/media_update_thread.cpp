@@ -1,8 +1,10 @@
 #include "media_update_thread.h"
 
+#include "download_proof.h"
 #include "update_feed_parser.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QTemporaryFile>
 
@@ -57,7 +59,9 @@ void TMediaUpdateThread::run() {
   TUpdateCommands commands;
   {
     const net::HttpResult feed = net::HttpClient(feedHttp_).get(FeedUrl);
-    trace(QStringLiteral("Update feed %1: status %2").arg(FeedUrl).arg(feed.status));
+    QString line = QStringLiteral("Update feed %1: status %2").arg(FeedUrl).arg(feed.status);
+    if (!feed.ok) line += QStringLiteral(" (") + feed.error + QLatin1Char(')');
+    trace(line);
     if (!feed.ok) {
       failed_ = true;
       errorText_ = QStringLiteral("Unable to download XML file\r\n") + feed.error;
@@ -79,7 +83,7 @@ void TMediaUpdateThread::run() {
     }
   }
 
-  const net::HttpClient media(mediaHttp_);
+  DownloadFolderCap folderCap(folder_, folderCapBytes_);
   for (const TUpdateCommand& command : commands) {
     if (stop_) break;
     int p = known_.indexOf(command.Url);
@@ -121,12 +125,26 @@ void TMediaUpdateThread::run() {
     }
     const QString partialPath = partial.fileName();
     partial.close();
-    const net::HttpResult got = media.download(command.Url, partialPath);
+    net::HttpOptions capped = mediaHttp_;
+    capped.maxBytes = folderCap.transferCap(mediaHttp_.maxBytes);
+    const bool folderBinds = folderCap.bindsBelow(mediaHttp_.maxBytes);
+    net::HttpResult got;
+    got.overCap = true;  // a full folder fetches nothing
+    if (capped.maxBytes > 0) got = net::HttpClient(capped).download(command.Url, partialPath);
     if (!got.ok) {
       QFile::remove(partialPath);
-      trace(QStringLiteral("Update add %1 refused: %2").arg(command.Url, got.error));
+      const QString why = got.overCap && folderBinds ? folderCap.refusal() : got.error;
+      trace(QStringLiteral("Update add %1 refused: %2").arg(command.Url, why));
       continue;
     }
+    // Proved here, off the show's thread: the show never decodes a file
+    // only to find that it is no picture.
+    if (const auto refusal = DownloadProof::refusal(partialPath, UpdateFeedParser::fileNameOf(command.Url))) {
+      QFile::remove(partialPath);
+      trace(QStringLiteral("Update add %1 refused: %2").arg(command.Url, *refusal));
+      continue;
+    }
+    folderCap.add(QFileInfo(partialPath).size());
     if (callbacks_.OnDownloaded) {
       post([cb = callbacks_.OnDownloaded, command, partialPath] { cb(command, partialPath); });
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "download_folder_cap.h"
 #include "http_client.h"
 #include "update_command.h"
 #include "update_store.h"
@@ -39,6 +40,9 @@ class TMediaUpdateThread : public QThread {
   static net::HttpOptions feedHttpOptions();
   static net::HttpOptions mediaHttpOptions();
 
+  // The total the media folder may hold (1 GiB); set before start().
+  void setFolderCap(int64_t bytes) { folderCapBytes_ = bytes; }
+
   void requestStop() { stop_ = true; }
   bool stopRequested() const { return stop_; }
   bool Done() const { return done_; }
@@ -61,6 +65,7 @@ class TMediaUpdateThread : public QThread {
   net::HttpOptions mediaHttp_;
   QPointer<QObject> receiver_;
   Callbacks callbacks_;
+  int64_t folderCapBytes_ = DownloadFolderCap::kDefaultCapBytes;
   std::atomic<bool> stop_{false};
   std::atomic<bool> done_{false};
   std::atomic<bool> failed_{false};

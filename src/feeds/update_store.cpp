@@ -12,9 +12,38 @@ namespace feeds {
 
 namespace {
 
-bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+// C0 and C1 controls and DEL.
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// Invisible format characters: bidirectional marks, embeddings, overrides and
+// isolates, zero-width characters, the byte order mark (category Cf). They
+// make a name read as another one.
+bool isFormat(char32_t c) { return QChar::category(c) == QChar::Other_Format; }
 
 constexpr int kMaxNameTries = 1000;
+
+// The longest stored name, in characters, and in UTF-8 bytes so that a name
+// with its retry prefix still fits a file system's 255-byte names.
+constexpr qsizetype kMaxNameChars = 200;
+constexpr qsizetype kMaxNameUtf8 = 240;
+// A longer "extension" is part of the name, not a type.
+constexpr qsizetype kMaxExtensionChars = 16;
+
+bool fits(const QString& name) { return name.size() <= kMaxNameChars && name.toUtf8().size() <= kMaxNameUtf8; }
+
+// `name` cut to fit, its extension kept: the stem loses whole characters
+// (never half of a surrogate pair) from its end.
+QString cutToFit(const QString& name) {
+  if (fits(name)) return name;
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const bool keepsExtension = dot > 0 && name.size() - dot <= kMaxExtensionChars;
+  const QString extension = keepsExtension ? name.mid(dot) : QString();
+  QString stem = keepsExtension ? name.left(dot) : name;
+  if (stem.size() > kMaxNameChars - extension.size()) stem.truncate(kMaxNameChars - extension.size());
+  while (!stem.isEmpty() && !fits(stem + extension)) stem.chop(1);
+  if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
+  return stem.isEmpty() ? QStringLiteral("_") + extension : stem + extension;
+}
 
 }  // namespace
 
@@ -41,12 +70,19 @@ QString UpdateStore::userMediaFolder(const QString& saverName) {
 
 QString UpdateStore::safeName(const QString& name) {
   static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
-  QString safe = name;
-  for (QChar& c : safe) {
-    if (unsafe.contains(c) || isControl(c)) c = QLatin1Char('_');
+  QString safe;
+  safe.reserve(name.size());
+  // By code point, so that a format character beyond the first plane is
+  // found too; a lone surrogate reads as U+FFFD.
+  for (const char32_t c : name.toUcs4()) {
+    if ((c < 0x80 && unsafe.contains(QChar(c))) || isControl(c) || isFormat(c)) {
+      safe += QLatin1Char('_');
+    } else {
+      safe += QString::fromUcs4(&c, 1);
+    }
   }
   if (safe.isEmpty() || QRegularExpression(QStringLiteral("^\\.+$")).match(safe).hasMatch()) return QStringLiteral("_");
-  return safe.left(200);
+  return cutToFit(safe);
 }
 
 std::optional<QString> UpdateStore::mediaFileName(const QString& url, QString* reason) {
@@ -57,11 +93,15 @@ std::optional<QString> UpdateStore::mediaFileName(const QString& url, QString* r
   const QString name = UpdateFeedParser::fileNameOf(url);
   if (name.isEmpty()) return refuse(QStringLiteral("no file name"));
   if (name == QLatin1String(".") || name == QLatin1String("..")) return refuse(QStringLiteral("a folder name"));
-  for (const QChar c : name) {
+  for (const char32_t c : name.toUcs4()) {
     if (isControl(c)) return refuse(QStringLiteral("control characters in the name"));
+    if (isFormat(c)) return refuse(QStringLiteral("invisible format characters in the name"));
   }
-  static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+  // COM and LPT with a superscript digit one to three are reserved as well.
+  static const QRegularExpression device(
+      QStringLiteral("^(CON|PRN|AUX|NUL|CONIN\\$|CONOUT\\$|COM[1-9\\x{B9}\\x{B2}\\x{B3}]|LPT[1-9\\x{B9}\\x{B2}\\x{B3}])"
+                     "(\\..*)?$"),
+      QRegularExpression::CaseInsensitiveOption);
   if (device.match(name.trimmed()).hasMatch()) return refuse(QStringLiteral("a reserved device name"));
   static const QRegularExpression picture(QStringLiteral("\\.(jpe?g|png|gif|bmp|webp)$"),
                                           QRegularExpression::CaseInsensitiveOption);

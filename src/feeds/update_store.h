@@ -35,13 +35,18 @@ class UpdateStore {
   // "Vantorix", then the saver name made safe.
   static QString userMediaFolder(const QString& saverName);
   // Slashes, backslash, colon, asterisk, question mark, double quote, angle
-  // brackets, vertical bar and control characters become '_'; a name of
-  // dots only or an empty one becomes "_".
+  // brackets, vertical bar, C0 and C1 control characters and invisible
+  // format characters (bidirectional marks, zero-width characters, the byte
+  // order mark) become '_'; a name of dots only or an empty one becomes "_".
+  // A name over 200 characters (or 240 bytes in UTF-8) loses the end of its
+  // stem, never its extension.
   static QString safeName(const QString& name);
   // The file name for a media address, or nullopt with `reason`: the last
-  // segment only; empty, ".", "..", control characters and the reserved
-  // device names (CON, PRN, AUX, NUL, COM1–9, LPT1–9, with or without an
-  // extension) are refused, as is any extension but a picture's.
+  // segment only; empty, ".", "..", C0 and C1 control characters, invisible
+  // format characters and the reserved device names (CON, PRN, AUX, NUL,
+  // CONIN$, CONOUT$, COM1–9, LPT1–9 and COM or LPT with a superscript 1, 2
+  // or 3, with or without an extension, in any letter case) are refused, as
+  // is any extension but a picture's.
   static std::optional<QString> mediaFileName(const QString& url, QString* reason = nullptr);
   // Whether the first bytes are those of a JPEG, PNG, GIF, BMP or WebP picture.
   static bool looksLikePicture(const QByteArray& head);

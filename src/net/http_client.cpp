@@ -172,6 +172,7 @@ HttpResult HttpClient::transfer(const QString& startUrl, const Sink& sink, const
     result.status = int(status);
     result.bytes = state.received;
     if (state.overCap || code == CURLE_FILESIZE_EXCEEDED) {
+      result.overCap = true;
       result.error = QStringLiteral("body larger than %1 bytes").arg(options_.maxBytes);
       return result;
     }

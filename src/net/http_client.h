@@ -38,6 +38,7 @@ struct HttpResult {
   QString finalUrl;     // the address the body came from
   QString error;        // one line when !ok
   bool aborted = false; // the stop request ended it
+  bool overCap = false; // the body was longer than maxBytes
 };
 
 // Blocking GET on libcurl for the feed workers. Only http and https
