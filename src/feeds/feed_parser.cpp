@@ -1,8 +1,7 @@
 #include "feed_parser.h"
 
 #include "feed_text.h"
-
-#include <QXmlStreamReader>
+#include "feed_xml_reader.h"
 
 namespace feeds {
 
@@ -11,7 +10,7 @@ namespace {
 bool isItemElement(QStringView name) { return name == u"item" || name == u"entry"; }
 
 // Reads one item or entry; the reader stands on its start element.
-TRssItem readItem(QXmlStreamReader& xml) {
+TRssItem readItem(FeedXmlReader& xml) {
   TRssItem item;
   QString description;
   QString summary;
@@ -24,11 +23,11 @@ TRssItem readItem(QXmlStreamReader& xml) {
     if (name == u"link") {
       const QString href = xml.attributes().value(QStringLiteral("href")).toString();
       const QString rel = xml.attributes().value(QStringLiteral("rel")).toString();
-      const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+      const QString text = xml.readElementText().trimmed();
       if (item.Link.isEmpty() || rel == QLatin1String("alternate")) item.Link = href.isEmpty() ? text : href;
       continue;
     }
-    const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    const QString text = xml.readElementText();
     if (name == u"title") {
       item.Title = text;
     } else if (name == u"description") {
@@ -57,16 +56,11 @@ FeedParseResult FeedParser::parse(const QByteArray& document) {
     result.error = QStringLiteral("document larger than %1 bytes").arg(kMaxFeedBytes);
     return result;
   }
-  QXmlStreamReader xml(document);
+  // Depth, document types and content after the root fail the reader.
+  FeedXmlReader xml(document);
   bool rootSeen = false;
   while (!xml.atEnd()) {
-    const QXmlStreamReader::TokenType token = xml.readNext();
-    if (token == QXmlStreamReader::DTD) {
-      result.error = QStringLiteral("document type declarations are refused");
-      result.items.clear();
-      return result;
-    }
-    if (token != QXmlStreamReader::StartElement) continue;
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
     if (!rootSeen) {
       rootSeen = true;
       const QStringView root = xml.name();
@@ -83,7 +77,7 @@ FeedParseResult FeedParser::parse(const QByteArray& document) {
     result.items.push_back(std::move(item));
   }
   if (xml.hasError() && int(result.items.size()) < kMaxFeedItems) {
-    result.error = xml.errorString().left(200);
+    result.error = xml.errorString();
     result.items.clear();
     return result;
   }

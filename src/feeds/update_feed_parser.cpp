@@ -1,6 +1,6 @@
 #include "update_feed_parser.h"
 
-#include <QXmlStreamReader>
+#include "feed_xml_reader.h"
 
 namespace feeds {
 
@@ -15,12 +15,10 @@ QString attribute(const QXmlStreamAttributes& attributes, const char* name) {
   return attributes.value(QLatin1String(name)).toString().left(UpdateFeedParser::kMaxFieldChars);
 }
 
-QString elementText(QXmlStreamReader& xml) {
-  return xml.readElementText(QXmlStreamReader::IncludeChildElements).left(UpdateFeedParser::kMaxFieldChars);
-}
+QString elementText(FeedXmlReader& xml) { return xml.readElementText(UpdateFeedParser::kMaxFieldChars); }
 
 // Reads one "item"; the reader stands on its start element.
-TUpdateCommand readCommand(QXmlStreamReader& xml) {
+TUpdateCommand readCommand(FeedXmlReader& xml) {
   TUpdateCommand c;
   while (xml.readNextStartElement()) {
     const QStringView name = xml.name();
@@ -71,12 +69,11 @@ UpdateFeedParseResult UpdateFeedParser::parse(const QByteArray& document) {
     return result;
   };
   if (document.size() > kMaxFeedBytes) return fail(QStringLiteral("document larger than %1 bytes").arg(kMaxFeedBytes));
-  QXmlStreamReader xml(document);
+  // Depth, document types and content after the root fail the reader.
+  FeedXmlReader xml(document);
   bool rootSeen = false;
   while (!xml.atEnd()) {
-    const QXmlStreamReader::TokenType token = xml.readNext();
-    if (token == QXmlStreamReader::DTD) return fail(QStringLiteral("document type declarations are refused"));
-    if (token != QXmlStreamReader::StartElement) continue;
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
     rootSeen = true;
     if (xml.name() != u"items") return result;  // another root: no commands
     while (xml.readNextStartElement()) {
@@ -87,9 +84,10 @@ UpdateFeedParseResult UpdateFeedParser::parse(const QByteArray& document) {
       if (int(result.commands.size()) >= kMaxCommands) return result;  // the rest is not read
       result.commands.push_back(readCommand(xml));
     }
+    xml.readToEnd();
     break;
   }
-  if (xml.hasError()) return fail(xml.errorString().left(200));
+  if (xml.hasError()) return fail(xml.errorString());
   if (!rootSeen) return fail(QStringLiteral("empty document"));
   return result;
 }

@@ -77,4 +77,33 @@ TEST_F(DebugLogTest, UnwritableTargetsAreSkippedQuickly) {
   EXPECT_FALSE(QFile::exists(path(QStringLiteral("no"))));
 }
 
+TEST(TraceLineText, EscapesEveryControlCharacter) {
+  struct Case {
+    QString line;
+    QString written;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Update add http://h/a.png applied"), QStringLiteral("Update add http://h/a.png applied")},
+      {QStringLiteral("a\nb\rc\td"), QStringLiteral("a\\nb\\rc\\td")},
+      {QString(QChar(0)) + QChar(0x01) + QChar(0x1B) + QChar(0x1F) + QChar(0x20),
+       QStringLiteral("\\x00\\x01\\x1B\\x1F ")},
+      {QString(QChar(0x7E)) + QChar(0x7F) + QChar(0x80) + QChar(0x85) + QChar(0x9F) + QChar(0xA0),
+       QStringLiteral("~\\x7F\\x80\\x85\\x9F") + QChar(0xA0)},
+      // A backslash of the text stays as it is; letters beyond Latin-1 too.
+      {QString::fromUtf8("C:\\x \xC3\xA4\xE2\x80\xA8"), QString::fromUtf8("C:\\x \xC3\xA4\xE2\x80\xA8")},
+      {QString(), QString()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::traceLineText(c.line), c.written) << c.line.toStdString();
+}
+
+TEST_F(DebugLogTest, OutsideTextCannotForgeASecondLine) {
+  const QString file = path(QStringLiteral("trace.log"));
+  qputenv(platform::kDebugLogVariable, QFile::encodeName(file));
+  platform::DebugLog(QStringLiteral("Update feed http://h/\nUpdate add http://x/forged.png applied: /tmp/forged\r\n refused"));
+  platform::DebugLog(QString::fromUtf8("Tab\there \xC2\x85next"));
+  EXPECT_EQ(contents(file),
+            QByteArray("Update feed http://h/\\nUpdate add http://x/forged.png applied: /tmp/forged\\r\\n refused\n"
+                       "Tab\\there \\x85next\n"));
+}
+
 }  // namespace

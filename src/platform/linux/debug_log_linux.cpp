@@ -12,8 +12,8 @@ void DebugLog(const QString& line) noexcept {
   try {
     const QByteArray path = qgetenv(kDebugLogVariable);
     if (path.isEmpty()) return;
-    QByteArray bytes = line.toUtf8();
-    bytes.append('\n');
+    QByteArray bytes = traceLineText(line).toUtf8();
+    bytes.append('\n');  // after the escaping: the one line end
     // O_NONBLOCK: a FIFO without a reader fails at once instead of hanging the show.
     const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) return;

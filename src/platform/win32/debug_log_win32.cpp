@@ -10,7 +10,7 @@ void DebugLog(const QString& line) noexcept {
   try {
     const QString path = qEnvironmentVariable(kDebugLogVariable);
     if (path.isEmpty()) return;
-    QByteArray bytes = line.toUtf8();
+    QByteArray bytes = traceLineText(line).toUtf8();
     bytes.append("\r\n");
     HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), FILE_APPEND_DATA,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
