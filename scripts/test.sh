@@ -73,12 +73,13 @@ if [[ ${#fuzz_targets[@]} -gt 0 ]]; then
   # Seeds made now: the fuzz folder's own packages when it has a seed script,
   # the tiny sample pictures, and a tiny saver packed from them.
   seeds=$fuzz_dir/seeds
-  rm -rf "$seeds"
-  mkdir -p "$seeds"
+  own_seeds=$fuzz_dir/own-seeds  # own_seeds/NAME: seeds for the fuzzer NAME alone
+  rm -rf "$seeds" "$own_seeds"
+  mkdir -p "$seeds" "$own_seeds"
   make_samples=$(find_program_in "$asan_dir/tools/samples" make_samples)
   saverkit=$(find_program_in "$asan_dir/tools/saverkit" saverkit)
   if [[ -n $saverkit && -x $SAVERKIT_ROOT/tests/fuzz/make_seeds.sh ]]; then
-    ASAN_OPTIONS=detect_leaks=0 "$SAVERKIT_ROOT/tests/fuzz/make_seeds.sh" "$saverkit" "$seeds" >/dev/null ||
+    ASAN_OPTIONS=detect_leaks=0 "$SAVERKIT_ROOT/tests/fuzz/make_seeds.sh" "$saverkit" "$seeds" "$own_seeds" >/dev/null ||
       warn "tests/fuzz/make_seeds.sh failed"
   fi
   if [[ -n $make_samples ]] &&
@@ -107,10 +108,12 @@ if [[ ${#fuzz_targets[@]} -gt 0 ]]; then
     corpus=$fuzz_dir/corpus/$name
     artifacts=$fuzz_dir/artifacts
     mkdir -p "$corpus" "$artifacts"
+    own=()
+    [[ -d $own_seeds/$name ]] && own=("$own_seeds/$name")
     say "Fuzzing $name for $per_fuzzer s"
     log=$fuzz_dir/$name.log
     if "$fuzzer" -max_total_time="$per_fuzzer" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 \
-         -artifact_prefix="$artifacts/$name-" "$corpus" "$seeds" >"$log" 2>&1; then
+         -artifact_prefix="$artifacts/$name-" "$corpus" "$seeds" "${own[@]}" >"$log" 2>&1; then
       grep -E '^(#[0-9]+.*DONE|Done [0-9]+ runs)' "$log" | tail -n 1
       passed=$((passed + 1))
     else

@@ -3,11 +3,13 @@
 # `saverkit pack` from manifests that touch every section, a settings file and
 # a compressed block as the extraction fuzzer reads it; and for the feed
 # fuzzers a small RSS, Atom, RDF and update feed, each also nested 60 000
-# levels deep.
-# usage: make_seeds.sh SAVERKIT OUT_DIR
+# levels deep. Seeds that only one fuzzer should see (large ones would raise
+# every fuzzer's input length) go to OWN_DIR/<fuzzer>/.
+# usage: make_seeds.sh SAVERKIT OUT_DIR [OWN_DIR]
 set -euo pipefail
 saverkit=$1
 out=$2
+own=${3:-$out/own}
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,18 +38,18 @@ printf '[Software]\nSeed=str:x\n[Seed]\nSeconds=int:5\nStretch=int:1\nFontName=s
 # Extraction: stored size 41, packed size 25, compressed, at 0, then the zlib stream.
 printf '\x29\x00\x00\x00\x19\x00\x00\x00\x01\x00\x78\x9c\x2b\xc8\x4c\x2e\x29\x2d\x4a\x55\x48\xaa\x2c\x49\x2d\x56\x28\xc0\xcd\x03\x00\x51\x6a\x10\x0a' >"$out/block.z"
 
-# The feeds. Each deep one nests 60 000 <b> elements where a reader once
+# The feeds, seen only by the feed fuzzers. Each deep one nests 60 000 <b> elements where a reader once
 # recursed per level: a title, a summary, a description, a caption.
-cat >"$out/feed.rss" <<'XML'
+cat >"$news/feed.rss" <<'XML'
 <?xml version="1.0"?><rss version="2.0"><channel><title>C</title><item><title>A &amp; B</title><link>http://h/1</link><description>&lt;b&gt;one&lt;/b&gt;</description><pubDate>Tue, 10 Jun 2003 04:00:00 GMT</pubDate></item><item><title>Two</title></item></channel></rss>
 XML
-cat >"$out/feed.atom" <<'XML'
+cat >"$news/feed.atom" <<'XML'
 <?xml version="1.0"?><feed xmlns="http://www.w3.org/2005/Atom"><title>F</title><entry><title type="html">E0</title><link rel="alternate" href="http://e/0"/><summary>s0</summary><updated>2021-05-06T07:08:09+02:00</updated></entry></feed>
 XML
-cat >"$out/feed.rdf" <<'XML'
+cat >"$news/feed.rdf" <<'XML'
 <?xml version="1.0"?><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" xmlns="http://purl.org/rss/1.0/" xmlns:dc="http://purl.org/dc/elements/1.1/"><channel><title>C</title></channel><item><title>R0</title><link>http://r/0</link><description>d0</description><dc:date>2020-01-02T03:04:05Z</dc:date></item></rdf:RDF>
 XML
-cat >"$out/update.xml" <<'XML'
+cat >"$updates/update.xml" <<'XML'
 <?xml version="1.0"?><items><item><command>add</command><url>http://127.0.0.1/a.jpg</url><caption labelposition="bottom-right" fontcolor="#FFFF00" bold="no">Label</caption><imagesize position="random">fit</imagesize></item><item><command>delete</command><url>http://127.0.0.1/b.jpg</url></item></items><!-- end -->
 XML
 deep() {  # deep HEAD TAIL: HEAD, 60 000 nested <b> around x, TAIL
@@ -57,8 +59,8 @@ deep() {  # deep HEAD TAIL: HEAD, 60 000 nested <b> around x, TAIL
   head -c 60000 /dev/zero | tr '\0' 'o' | sed 's/o/<\/b>/g'
   printf '%s' "$2"
 }
-deep '<rss><channel><item><title>' '</title></item></channel></rss>' >"$out/deep.rss"
-deep '<feed xmlns="http://www.w3.org/2005/Atom"><entry><summary>' '</summary></entry></feed>' >"$out/deep.atom"
+deep '<rss><channel><item><title>' '</title></item></channel></rss>' >"$news/deep.rss"
+deep '<feed xmlns="http://www.w3.org/2005/Atom"><entry><summary>' '</summary></entry></feed>' >"$news/deep.atom"
 deep '<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><item><description>' \
-  '</description></item></rdf:RDF>' >"$out/deep.rdf"
-deep '<items><item><url>http://127.0.0.1/a.jpg</url><caption>' '</caption></item></items>' >"$out/deep-update.xml"
+  '</description></item></rdf:RDF>' >"$news/deep.rdf"
+deep '<items><item><url>http://127.0.0.1/a.jpg</url><caption>' '</caption></item></items>' >"$updates/deep-update.xml"
