@@ -189,6 +189,10 @@ class UpdateFeedTest : public ::testing::Test {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QCoreApplication::processEvents();
+    while (component.applying() && timer.elapsed() < 20000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    if (component.applier()) batches_ = component.applier()->batches();
   }
 
   QString text(const char* name, int n) const {
@@ -210,6 +214,7 @@ class UpdateFeedTest : public ::testing::Test {
   package::UserSettings settings_;
   QStringList added_;
   QStringList trace_;
+  int batches_ = 0;
   static inline std::unique_ptr<QTemporaryDir> root_;
   static inline std::unique_ptr<LoopbackServer> server_;
 };
