@@ -23,6 +23,8 @@ UpdateFeedComponent::~UpdateFeedComponent() {
   if (applier_) applier_->finish();
   worker_.reset();  // before the receiver of its callbacks
   if (updates_) updates_->removePartialDownloads();  // and the downloads never applied
+  updates_.reset();
+  writeBehind_.reset();  // waits for the last writing
 }
 
 void UpdateFeedComponent::startUp(show::StartUpMoment moment) {
@@ -36,7 +38,8 @@ void UpdateFeedComponent::startUp(show::StartUpMoment moment) {
   const QString folder =
       environment_.folder.isEmpty() ? UpdateStore::userMediaFolder(saverName) : environment_.folder;
   if (folder.isEmpty() || !QDir().mkpath(folder)) return;
-  updates_ = std::make_unique<UpdateStore>(*settingsStore_, saverName, folder, environment_.addItem,
+  writeBehind_ = std::make_unique<SettingsWriteBehind>(*settingsStore_, environment_.openStore, environment_.trace);
+  updates_ = std::make_unique<UpdateStore>(*writeBehind_, saverName, folder, environment_.addItem,
                                            environment_.trace);
   updates_->removePartialDownloads();
   const int pruned = updates_->pruneGoneSlots();

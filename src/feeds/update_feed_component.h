@@ -3,6 +3,7 @@
 #include "media_update_thread.h"
 #include "saver_package.h"
 #include "settings_store.h"
+#include "settings_write_behind.h"
 #include "show_component.h"
 #include "update_batch_applier.h"
 #include "update_store.h"
@@ -50,6 +51,7 @@ class UpdateFeedComponent : public show::ShowComponent {
   bool workerStarted() const { return worker_ != nullptr; }
   const TMediaUpdateThread* worker() const { return worker_.get(); }
   const UpdateStore* store() const { return updates_.get(); }
+  const SettingsWriteBehind* settingsWriter() const { return writeBehind_.get(); }
   const UpdateBatchApplier* applier() const { return applier_.get(); }
   // Whether commands are still waiting to be applied.
   bool applying() const { return applier_ && applier_->waiting() > 0; }
@@ -62,7 +64,8 @@ class UpdateFeedComponent : public show::ShowComponent {
   const package::SaverPackage& package_;
   const package::UserSettings& settings_;
   Environment environment_;
-  std::unique_ptr<package::SettingsStore> settingsStore_;
+  std::unique_ptr<package::SettingsStore> settingsStore_;  // read at the start
+  std::unique_ptr<SettingsWriteBehind> writeBehind_;       // written out on a thread of its own
   std::unique_ptr<UpdateStore> updates_;
   QElapsedTimer clock_;
   std::unique_ptr<UpdateBatchApplier> applier_;

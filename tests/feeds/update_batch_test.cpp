@@ -1,3 +1,4 @@
+#include "settings_write_behind.h"
 #include "update_batch_applier.h"
 #include "update_slot_index.h"
 #include "update_store.h"
@@ -6,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,58 @@ TEST(UpdateBatchApplier, AStopOrTheCloseDropsWhatWaitsAndWritesWhatWasApplied) {
   EXPECT_EQ(closing.waiting(), 0u);
   closing.finish();
   EXPECT_EQ(flushes, 3) << "nothing more to write";
+}
+
+// The writer's own store: the test's memory store, written out slowly.
+class SlowStore : public package::SettingsStore {
+ public:
+  explicit SlowStore(MemorySettingsStore& to) : to_(to) {}
+  bool keyExists(const QString& key) const override { return to_.keyExists(key); }
+  std::optional<SettingsValue> value(const QString& key, const QString& name) const override {
+    return to_.value(key, name);
+  }
+  void setInteger(const QString& key, const QString& name, int32_t v) override { to_.setInteger(key, name, v); }
+  void setString(const QString& key, const QString& name, const QString& v) override { to_.setString(key, name, v); }
+  void deleteValue(const QString& key, const QString& name) override { to_.deleteValue(key, name); }
+  QStringList subkeys(const QString& key) const override { return to_.subkeys(key); }
+  bool flush(QString* error) override {
+    QThread::msleep(30);
+    return to_.flush(error);
+  }
+
+ private:
+  MemorySettingsStore& to_;
+};
+
+TEST(SettingsWriteBehind, ReadsSeeTheWritesAtOnceAndTheWriterCatchesUpInOneWriting) {
+  MemorySettingsStore base;
+  base.setString(kKey, "url0", "http://h/old.png");
+  base.setString(kKey, "caption0", "kept");
+  MemorySettingsStore target = base;
+  int flushes = 0;
+  {
+    feeds::SettingsWriteBehind store(base, [&] { return std::make_unique<SlowStore>(target); });
+    store.setString(kKey, "url0", "http://h/new.png");
+    store.deleteValue(kKey, "caption0");
+    store.setInteger("Software\\Vantorix\\S\\\\Updates", "active0", 1);  // the same key, spelt otherwise
+    EXPECT_EQ(store.value(kKey, "url0")->text, QStringLiteral("http://h/new.png"));
+    EXPECT_FALSE(store.value(kKey, "caption0"));
+    EXPECT_EQ(store.value(kKey, "active0")->integer, 1);
+    EXPECT_EQ(base.value(kKey, "url0")->text, QStringLiteral("http://h/old.png")) << "the base is only read";
+    for (int i = 0; i < 20; ++i) {
+      store.setInteger(kKey, "n", i);
+      EXPECT_TRUE(store.flush());
+      ++flushes;
+    }
+    store.setInteger(kKey, "n", 99);  // written by the destructor's hand-over
+  }
+  EXPECT_EQ(target.value(kKey, "url0")->text, QStringLiteral("http://h/new.png"));
+  EXPECT_FALSE(target.value(kKey, "caption0"));
+  EXPECT_EQ(target.value(kKey, "active0")->integer, 1);
+  EXPECT_EQ(target.value(kKey, "n")->integer, 99);
+  EXPECT_GE(target.flushCount(), 1);
+  EXPECT_LT(target.flushCount(), flushes) << "a writer behind writes once for all that waits";
+  EXPECT_EQ(target.writesAtLastFlush(), target.writes().size()) << "the last writes were written out";
 }
 
 }  // namespace
