@@ -60,7 +60,8 @@ UpdateStore::UpdateStore(package::SettingsStore& store, QString saverName, QStri
       saverName_(std::move(saverName)),
       folder_(std::move(folder)),
       addItem_(std::move(addItem)),
-      trace_(std::move(trace)) {}
+      trace_(std::move(trace)),
+      index_(UpdateSlotIndex::read(store_, updatesKey())) {}
 
 QString UpdateStore::userMediaFolder(const QString& saverName) {
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -117,28 +118,22 @@ bool UpdateStore::looksLikePicture(const QByteArray& head) {
 
 QString UpdateStore::updatesKey() const { return package::saverKeyPath(saverName_) + QStringLiteral("\\Updates"); }
 
-KnownMedia UpdateStore::knownMedia() const {
-  KnownMedia known;
-  const QString key = updatesKey();
-  for (int n = 0;; ++n) {
-    const auto url = store_.value(key, QStringLiteral("url%1").arg(n));
-    const auto active = store_.value(key, QStringLiteral("active%1").arg(n));
-    if (!url || !active) break;
-    if (url->type != package::SettingsValue::Type::String) continue;  // a broken slot is skipped
-    if (known.indexOf(url->text) >= 0) continue;
-    known.urls << url->text;
-    known.active.push_back(active->type == package::SettingsValue::Type::Integer && active->integer != 0);
-  }
-  return known;
+KnownMedia UpdateStore::knownMedia() const { return index_.knownMedia(); }
+
+int UpdateStore::slotFor(const QString& url) const { return index_.slotFor(url); }
+
+int UpdateStore::pruneGoneSlots() {
+  const int dropped =
+      index_.prune(store_, updatesKey(), [](const QString& path) { return QFileInfo(path).isFile(); });
+  if (dropped > 0) flush();
+  return dropped;
 }
 
-int UpdateStore::slotFor(const QString& url) const {
-  const QString key = updatesKey();
-  for (int n = 0;; ++n) {
-    const auto stored = store_.value(key, QStringLiteral("url%1").arg(n));
-    if (!stored || !store_.value(key, QStringLiteral("active%1").arg(n))) return n;
-    if (stored->text.compare(url, Qt::CaseInsensitive) == 0) return n;
-  }
+bool UpdateStore::flush() {
+  QString error;
+  if (store_.flush(&error)) return true;
+  trace(QStringLiteral("Update settings not written: %1").arg(error));
+  return false;
 }
 
 QString UpdateStore::OnDownloaded(const TUpdateCommand& command, const QString& partialPath) {
@@ -200,22 +195,18 @@ void UpdateStore::writeSlot(int n, const TUpdateCommand& c, const QString& fileN
   text("imagepos", c.Position);
   text("fname", fileName);
   text("fullfname", fullPath);
-  store_.flush();
+  index_.written(n, c.Url, fullPath);
 }
 
 void UpdateStore::OnDelete(const TUpdateCommand& command) {
-  const QString key = updatesKey();
-  for (int n = 0;; ++n) {
-    const auto url = store_.value(key, QStringLiteral("url%1").arg(n));
-    if (!url || !store_.value(key, QStringLiteral("active%1").arg(n))) break;
-    if (url->text.compare(command.Url, Qt::CaseInsensitive) == 0) {
-      store_.setInteger(key, QStringLiteral("active%1").arg(n), 0);
-      store_.flush();
-      trace(QStringLiteral("Update delete %1 applied: slot %2 inactive").arg(command.Url).arg(n));
-      return;
-    }
+  const int n = index_.find(command.Url);
+  if (n < 0) {
+    trace(QStringLiteral("Update delete %1 refused: not remembered").arg(command.Url));
+    return;
   }
-  trace(QStringLiteral("Update delete %1 refused: not remembered").arg(command.Url));
+  store_.setInteger(updatesKey(), QStringLiteral("active%1").arg(n), 0);
+  index_.deactivated(n);
+  trace(QStringLiteral("Update delete %1 applied: slot %2 inactive").arg(command.Url).arg(n));
 }
 
 void UpdateStore::removePartialDownloads() const {

@@ -2,6 +2,7 @@
 
 #include "settings_store.h"
 #include "update_command.h"
+#include "update_slot_index.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,9 @@ struct KnownMedia {
 
 // Where downloaded media live and what the registry remembers of them
 // ("\Updates" below the saver's key). Runs on the user-interface thread.
+// The slots are read once, when the store is made; the commands write
+// through the settings store without writing it out: flush() does, once
+// per batch of commands.
 class UpdateStore {
  public:
   // Appends the item to the running show: the stored file's full path, its
@@ -58,14 +62,23 @@ class UpdateStore {
 
   // The slots in order, up to the first without "url"+n or "active"+n.
   KnownMedia knownMedia() const;
+  const UpdateSlotIndex& slotIndex() const { return index_; }
+
+  // Forgets the slots that are inactive and whose file is gone, renumbering
+  // the rest contiguously, and writes the settings once when any went.
+  // Returns how many went.
+  int pruneGoneSlots();
+  // Writes the settings out.
+  bool flush();
 
   // A download for `command` arrived in `partialPath` (inside the folder):
   // proved a picture by its first bytes, it is renamed to the first free
-  // name (name, 0name, 1name, …), joins the show and its slot is written;
-  // anything else is deleted. Returns the stored path, empty when refused.
+  // name (name, 0name, 1name, …), joins the show and its slot is written
+  // (not yet flushed); anything else is deleted. Returns the stored path,
+  // empty when refused.
   QString OnDownloaded(const TUpdateCommand& command, const QString& partialPath);
-  // Marks the slot of the command's address inactive; the file and the
-  // running show keep it.
+  // Marks the slot of the command's address inactive (not yet flushed); the
+  // file and the running show keep it.
   void OnDelete(const TUpdateCommand& command);
 
   // Deletes partial downloads left in the folder.
@@ -81,6 +94,7 @@ class UpdateStore {
   QString folder_;
   AddItem addItem_;
   Trace trace_;
+  UpdateSlotIndex index_;
 };
 
 }  // namespace feeds

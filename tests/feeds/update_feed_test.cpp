@@ -189,6 +189,10 @@ class UpdateFeedTest : public ::testing::Test {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QCoreApplication::processEvents();
+    while (component.applying() && timer.elapsed() < 20000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    if (component.applier()) batches_ = component.applier()->batches();
   }
 
   QString text(const char* name, int n) const {
@@ -210,6 +214,7 @@ class UpdateFeedTest : public ::testing::Test {
   package::UserSettings settings_;
   QStringList added_;
   QStringList trace_;
+  int batches_ = 0;
   static inline std::unique_ptr<QTemporaryDir> root_;
   static inline std::unique_ptr<LoopbackServer> server_;
 };
@@ -313,6 +318,45 @@ TEST_F(UpdateFeedTest, NothingStartsWhenUpdatesAreNotAllowedOrTurnedOff) {
   UpdateFeedComponent component(package_, settings_, environment);
   component.startUp(show::StartUpMoment::StartUpdateFeed);
   EXPECT_FALSE(component.workerStarted());
+}
+
+TEST_F(UpdateFeedTest, AFeedOfManyCommandsIsAppliedInOrderInBatches) {
+  constexpr int kCount = 150;
+  const QByteArray png = support::encodedPicture(support::solidPicture(QSize(4, 4), 0xFF0000FF), "PNG");
+  QList<std::pair<const char*, QString>> adds;
+  QList<std::pair<const char*, QString>> deletes;
+  for (int i = 0; i < kCount; ++i) {
+    const QString name = QStringLiteral("many%1.png").arg(i);
+    write(name, png);
+    adds.append({"add", media(name)});
+    deletes.append({"delete", media(name).toUpper()});
+  }
+  run(feedOf(adds));
+  ASSERT_EQ(added_.size(), kCount);
+  for (int i = 0; i < kCount; i += 37) {
+    EXPECT_EQ(text("url", i), media(QStringLiteral("many%1.png").arg(i))) << i;
+    EXPECT_EQ(text("fullfname", i), folder_ + QStringLiteral("/many%1.png").arg(i)) << i;
+    EXPECT_EQ(flag("active", i), 1) << i;
+  }
+  EXPECT_EQ(text("url", kCount), QStringLiteral("<missing>"));
+  EXPECT_EQ(trace_.filter(QStringLiteral(" applied: ")).size(), kCount);
+  EXPECT_GE(batches_, 1);
+  EXPECT_LE(store_.flushCount(), batches_) << "at most one writing a batch";
+
+  trace_.clear();
+  const int flushesBefore = store_.flushCount();
+  run(feedOf(deletes));
+  EXPECT_EQ(trace_.filter(QStringLiteral(" inactive")).size(), kCount);
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(flag("active", i), 0) << i;
+  EXPECT_GT(batches_, 1) << "the withdrawals arrive at once and are split";
+  EXPECT_LE(store_.flushCount() - flushesBefore, batches_);
+
+  // With the files gone, the next run forgets every slot: the settings shrink to nothing.
+  for (int i = 0; i < kCount; ++i) QFile::remove(folder_ + QStringLiteral("/many%1.png").arg(i));
+  trace_.clear();
+  run(feedOf({}));
+  EXPECT_TRUE(trace_.contains(QStringLiteral("Update slots forgotten: %1 inactive with their file gone").arg(kCount)));
+  for (const char* name : {"url", "active", "fullfname", "caption"}) EXPECT_EQ(text(name, 0), QStringLiteral("<missing>"));
 }
 
 }  // namespace
