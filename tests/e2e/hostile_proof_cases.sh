@@ -88,7 +88,8 @@ test_non_pictures_are_refused_and_the_show_goes_on() {
     trace_has "Update add $base/${entry%%|*} refused: ${entry#*|}" ||
       { fail "$name" "no refusal of ${entry%%|*}: $(grep '^Update' "$SAVER_DEBUG_LOG")"; kill "$pid"; return; }
   done
-  trace_has "Update add $base/$C1_NAME refused: control characters in the name" ||
+  # The trace writes the control character escaped, so that it stays one line.
+  trace_has "Update add $base/c1\\x85name.png refused: control characters in the name" ||
     { fail "$name" "no refusal of the C1 name: $(grep '^Update' "$SAVER_DEBUG_LOG")"; kill "$pid"; return; }
   local why
   why=$(slides_keep_changing) || { fail "$name" "the show stopped changing: $why"; kill "$pid"; return; }
