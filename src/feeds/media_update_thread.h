@@ -17,7 +17,8 @@ namespace feeds {
 // Reads the media update feed once and applies its commands in order:
 // "delete" of a remembered active address goes to OnDelete; "add" of an
 // address that is not remembered as active is checked (OnQuery), streamed
-// into a partial file in the media folder and handed to OnDownloaded. The
+// into a partial file in the media folder within the folder's cap, proved a
+// picture the show can show (DownloadProof) and handed to OnDownloaded. The
 // callbacks run queued on `receiver`'s thread (the user-interface thread),
 // in command order; the worker never waits for them. A stop request ends a
 // running transfer within a poll.

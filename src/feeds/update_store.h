@@ -71,8 +71,9 @@ class UpdateStore {
   // Writes the settings out.
   bool flush();
 
-  // A download for `command` arrived in `partialPath` (inside the folder):
-  // proved a picture by its first bytes, it is renamed to the first free
+  // A download for `command` arrived in `partialPath` (inside the folder),
+  // proved a picture by the worker: its first bytes are checked once more,
+  // then it is renamed to the first free
   // name (name, 0name, 1name, …), joins the show and its slot is written
   // (not yet flushed); anything else is deleted. Returns the stored path,
   // empty when refused.
