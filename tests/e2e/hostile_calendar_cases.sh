@@ -33,8 +33,8 @@ make_calendar_package "$WORK/cld_dates.scr" CalendarDates 0 100
 # steady_shot OUT: a shot of the screen once two shots in a row agree.
 steady_shot() {
   "$HELPER" shot "$1" || return 1
-  local attempt
-  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+  local tries
+  for ((tries = 0; tries < 10; tries++)); do
     "$HELPER" shot "$WORK/cld_next.png" || return 1
     [ "$("$HELPER" changed "$1" "$WORK/cld_next.png")" = none ] && return 0
     mv "$WORK/cld_next.png" "$1"
@@ -88,7 +88,10 @@ test_calendar_title_of_size_minus_one() {
 test_calendar_month_stands_alone() {
   local name="calendar: a Russian title names the month on its own (май 2027, as in Bulgarian)"
   calendar_shot ru_RU.UTF-8 "$WORK/cld_title.scr" CalendarTitle "$WORK/cld_title_ru.png" || { fail "$name" "$WHY"; return; }
-  [ -s "$WORK/cld_title_bg.png" ] && [ -s "$WORK/cld_plain_bg.png" ] || { fail "$name" "no Bulgarian shots to compare with"; return; }
+  if [ ! -s "$WORK/cld_title_bg.png" ] || [ ! -s "$WORK/cld_plain_bg.png" ]; then
+    fail "$name" "no Bulgarian shots to compare with"
+    return
+  fi
   changed_between "$WORK/cld_plain_bg.png" "$WORK/cld_title_ru.png"
   [ "$CHANGED" != none ] || { fail "$name" "no title drawn"; return; }
   changed_between "$WORK/cld_title_bg.png" "$WORK/cld_title_ru.png"
