@@ -12,4 +12,6 @@ SAVERKIT_PACKAGES=(
   # ffmpeg makes the short videos of the video tests; mpv is the yardstick
   # of the video benchmark.
   ffmpeg mpv
+  # faketime sets the local date of the calendar's end-to-end cases.
+  faketime
 )

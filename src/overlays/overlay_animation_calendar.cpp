@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace overlays {
 
@@ -17,7 +18,6 @@ namespace {
 constexpr int kColumnPitch = 87;
 constexpr int kRowPitch = 77;
 constexpr int kTitleOffset = 330;
-constexpr double kPointsToPixels = 96.0 / 72.0;
 
 // Every conversion to an integer goes to the nearest one, halves to even.
 int roundEven(double value) {
@@ -25,23 +25,18 @@ int roundEven(double value) {
   return static_cast<int>(std::clamp(std::nearbyint(value), -1.0e6, 1.0e6));
 }
 
-// One text centred at (x, y) on both renderings; a size of 0 (or less)
-// draws nothing, and no size exceeds the sheet's height.
-void drawText(QImage& black, QImage& white, const QString& text, QPoint centre, int pixelSize, bool bold,
-              uint32_t colour, const QString& fontName, int limit) {
-  pixelSize = std::min(pixelSize, limit);
-  if (pixelSize <= 0 || text.isEmpty()) return;
-  QFont font(fontName.isEmpty() ? QStringLiteral("Verdana") : fontName);
-  font.setPixelSize(pixelSize);
-  font.setBold(bold);
-  const QFontMetrics metrics(font);
+// One text centred at (x, y) on both renderings.
+void drawText(QImage& black, QImage& white, const QString& text, QPoint centre, const std::optional<QFont>& font,
+              uint32_t colour) {
+  if (!font || text.isEmpty()) return;
+  const QFontMetrics metrics(*font);
   const int w = metrics.horizontalAdvance(text);
   const int h = metrics.height();
   const QPoint at(centre.x() - w / 2, centre.y() - h / 2 + metrics.ascent());
   for (QImage* image : {&black, &white}) {
     QPainter painter(image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
+    painter.setFont(*font);
     painter.setPen(QColor::fromRgb(0xFF000000u | colour));
     painter.drawText(at, text);
   }
@@ -57,6 +52,13 @@ void drawStretched(QImage& black, QImage& white, const QImage& picture, const QR
 }
 
 }  // namespace
+
+QString calendarTitle(const QDate& today, const QLocale& locale) {
+  // The month on its own, as a heading names it: "январь 2027", not the
+  // "января" of a date.
+  return locale.standaloneMonthName(today.month(), QLocale::LongFormat) + QLatin1Char(' ') +
+         locale.toString(today, QStringLiteral("yyyy"));
+}
 
 std::vector<CalendarCell> monthGrid(const QDate& today, bool sundayFirst) {
   const QDate first(today.year(), today.month(), 1);
@@ -94,6 +96,7 @@ TOverlayAnimationCalendar::TOverlayAnimationCalendar(TOverlayDataProvider* provi
   Scale = std::max(0.0, ReadInteger("o:cld:aspect") / 100000000.0);
   QByteArray font;
   if (ReadString("o:cld:font", font)) FontName = package::fromWindows1252(font).remove(QChar(0));
+  fonts_ = CalendarFont(FontName);
   const auto readClass = [this](const char* colour, const char* size) {
     const uint32_t c = ReadColor(colour);
     return TextClass{c, scaled(ReadInteger(size))};
@@ -137,17 +140,16 @@ void TOverlayAnimationCalendar::render(const QDate& today) {
   if (black.isNull() || white.isNull()) return;
   black.fill(0xFF000000u);
   white.fill(0xFFFFFFFFu);
-  const auto points = [](int size) { return roundEven(size * kPointsToPixels); };
-
-  drawText(black, white, locale_.toString(today, QStringLiteral("MMMM yyyy")), QPoint(W / 2, H / 2 - ty),
-           points(Title.size), false, Title.colour, FontName, H);
+  // No text is larger than the sheet.
+  drawText(black, white, calendarTitle(today, locale_), QPoint(W / 2, H / 2 - ty), fonts_.font(Title.size, false, H),
+           Title.colour);
   for (int c = -3; c <= 3; ++c) {
     // Qt numbers Monday 1 … Sunday 7.
     const int day = sundayFirst_ ? (c + 3 == 0 ? 7 : c + 3) : c + 4;
     const bool sunday = day == 7;
     const TextClass& cls = sunday ? Day7Name : DayName;
     drawText(black, white, locale_.dayName(day, QLocale::ShortFormat).left(2), QPoint(W / 2 + c * cs, H / 2 - 3 * rs),
-             points(cls.size), false, cls.colour, FontName, H);
+             fonts_.font(cls.size, false, H), cls.colour);
   }
   const std::vector<CalendarCell> cells = monthGrid(today, sundayFirst_);
   const auto todayRect = [&](const QImage& picture, int r, int c) {
@@ -174,8 +176,10 @@ void TOverlayAnimationCalendar::render(const QDate& today) {
       todayFound = true;
       if (!TodayBack.isEmpty()) drawStretched(black, white, TodayBack.Bitmap, todayRect(TodayBack.Bitmap, r, c));
     }
-    drawText(black, white, QString::number(cell.date.day()), QPoint(W / 2 + c * cs, H / 2 + r * rs), cls.size,
-             cell.today, colour, FontName, H);
+    // Day numbers are sized by their cell height, through the system font
+    // size that stands for it.
+    drawText(black, white, QString::number(cell.date.day()), QPoint(W / 2 + c * cs, H / 2 + r * rs),
+             fonts_.font(CalendarFont::cellFontSize(cls.size), cell.today, H), colour);
   }
   if (todayFound && !TodayTop.isEmpty()) {
     drawStretched(black, white, TodayTop.Bitmap, todayRect(TodayTop.Bitmap, todayRow, todayColumn));

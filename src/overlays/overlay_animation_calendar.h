@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alpha_runs.h"
+#include "calendar_font.h"
 #include "overlay_animation.h"
 #include "overlay_placement.h"
 #include "random.h"
@@ -21,6 +22,9 @@ struct CalendarCell {
 // when the 1st falls in the first column, so the first row always shows
 // days of the previous month.
 std::vector<CalendarCell> monthGrid(const QDate& today, bool sundayFirst);
+
+// The sheet's title: the stand-alone month name and the four-digit year.
+QString calendarTitle(const QDate& today, const QLocale& locale);
 
 // A month calendar over the slide show: a background picture with the
 // month and year, the day names and six weeks of day numbers rendered on
@@ -65,6 +69,7 @@ class TOverlayAnimationCalendar : public TOverlayAnimation {
   LocalNow now_;
   platform::Random& random_;
   QLocale locale_;
+  CalendarFont fonts_;
   QImage composed_;  // the sheet over the background, premultiplied
   slideshow::AlphaRuns composedRuns_;
   bool sundayFirst_ = false;

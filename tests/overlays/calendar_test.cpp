@@ -1,6 +1,8 @@
 #include "fake_provider.h"
 #include "overlay_animation_calendar.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 using overlays::CalendarCell;
@@ -181,4 +183,164 @@ TEST_F(CalendarFixture, MarginsShrinkThePlacementArea) {
   QImage frame = filled({1024, 768}, 0xFF000000);
   calendar->Draw(frame, false, 1, 0);
   EXPECT_EQ(calendar->drawnRect(), QRect(1024 - 100 - 10 - 6, 768 - 80 - 10 - 4, 100, 80));
+}
+
+namespace {
+
+// The rectangle of the sheet's pixels inside `area` whose alpha is at least
+// half and whose colour `pick` accepts.
+template <typename Pick>
+QRect inkOf(const QImage& sheet, const QRect& area, Pick pick) {
+  const QImage image = sheet.convertToFormat(QImage::Format_ARGB32);
+  QRect ink;
+  for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
+    for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qAlpha(pixel) >= 128 && pick(pixel)) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
+
+bool anyColour(QRgb) { return true; }
+
+// The default font at the em whose cell (ascent + descent) is `cell` pixels,
+// found the slow way.
+QFont fontWithCell(int cell, bool bold) {
+  QFont font(QStringLiteral("Verdana"));
+  font.setBold(bold);
+  for (int pixels = 1; pixels <= cell; ++pixels) {
+    font.setPixelSize(pixels);
+    if (QFontMetrics(font).height() >= cell) break;
+  }
+  return font;
+}
+
+}  // namespace
+
+TEST(CalendarFont, SystemFontSizesAsPixels) {
+  // Day numbers go through the font size that stands for their cell height,
+  // so a height whose three quarters end in a half is a pixel off.
+  struct Case {
+    int cellHeight;
+    int fontSize;
+    int pixels;
+    bool cell;
+  } cases[] = {
+      {60, -45, 60, true},
+      {30, -22, 29, true},  // −22.5 goes to −22
+      {26, -20, 27, true},  // −19.5 goes to −20
+      {20, -15, 20, true},
+      {1, -1, 27, false},   // −1 is the default 20 points
+      {0, 0, 0, false},
+      {-20, 15, 20, false},  // a positive font size is in points
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(overlays::CalendarFont::cellFontSize(c.cellHeight), c.fontSize) << c.cellHeight;
+    const overlays::CalendarFont::Pixels pixels = overlays::CalendarFont::pixelsOf(c.fontSize);
+    EXPECT_EQ(pixels.pixels, c.pixels) << c.cellHeight;
+    EXPECT_EQ(pixels.cell, c.cell) << c.cellHeight;
+  }
+}
+
+TEST(CalendarFont, ANegativeSizeIsTheCellHeight) {
+  overlays::CalendarFont fonts{QString()};
+  for (const bool bold : {false, true}) {
+    for (const int cell : {11, 20, 29, 60, 100}) {
+      const std::optional<QFont> font = fonts.font(-(cell * 3 / 4), bold, 1000);
+      ASSERT_TRUE(font.has_value());
+      const int wanted = overlays::CalendarFont::pixelsOf(-(cell * 3 / 4)).pixels;
+      const QFontMetrics metrics(*font);
+      EXPECT_EQ(metrics.height(), metrics.ascent() + metrics.descent());
+      // The em is smaller than the cell, and no em a pixel either side
+      // comes nearer to the wanted cell.
+      EXPECT_LT(font->pixelSize(), wanted) << cell;
+      for (const int step : {-1, 1}) {
+        QFont neighbour = *font;
+        neighbour.setPixelSize(font->pixelSize() + step);
+        EXPECT_LE(std::abs(metrics.height() - wanted), std::abs(QFontMetrics(neighbour).height() - wanted))
+            << cell << (bold ? " bold" : "");
+      }
+    }
+  }
+  EXPECT_FALSE(fonts.font(0, false, 1000).has_value());
+  // No cell is taller than the limit.
+  EXPECT_LE(QFontMetrics(*fonts.font(-300, false, 50)).height(), 51);
+}
+
+TEST(CalendarTitle, TheMonthIsNamedOnItsOwn) {
+  struct Case {
+    QLocale::Language language;
+    QLocale::Territory territory;
+    QDate date;
+    const char* title;
+  } cases[] = {
+      {QLocale::Russian, QLocale::Russia, QDate(2027, 1, 15), "январь 2027"},
+      {QLocale::Russian, QLocale::Russia, QDate(2027, 5, 14), "май 2027"},
+      {QLocale::Polish, QLocale::Poland, QDate(2027, 1, 15), "styczeń 2027"},
+      {QLocale::Czech, QLocale::CzechRepublic, QDate(2027, 1, 15), "leden 2027"},
+      {QLocale::German, QLocale::Germany, QDate(2026, 3, 14), "März 2026"},
+      {QLocale::English, QLocale::UnitedStates, QDate(2026, 12, 1), "December 2026"},
+  };
+  for (const Case& c : cases) {
+    const QLocale locale(c.language, c.territory);
+    EXPECT_EQ(overlays::calendarTitle(c.date, locale).toStdString(), c.title) << locale.name().toStdString();
+  }
+}
+
+TEST_F(CalendarFixture, DayNumbersAreAsTallAsTheirCellHeight) {
+  addBackground();
+  provider.setInteger("o:cld:dates", 60);
+  provider.setInteger("o:cld:todaynamec", 0x000000FF);  // stored red
+  auto calendar = makeCalendar();
+  // Today, the 14th, lies at (350 + 2 · 87, 350); its neighbours are white.
+  const QRect ink = inkOf(calendar->Sheet.Bitmap, QRect(350 + 2 * 87 - 43, 350 - 38, 87, 77),
+                          [](QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 100; });
+  ASSERT_FALSE(ink.isEmpty());
+  const QFont font = fontWithCell(60, true);
+  ASSERT_EQ(QFontMetrics(font).height(), 60);
+  const int wanted = QFontMetrics(font).tightBoundingRect(QStringLiteral("14")).height();
+  EXPECT_NEAR(ink.height(), wanted, 2);
+  // Drawn with 60 as its em the number would be a sixth taller.
+  QFont em = font;
+  em.setPixelSize(60);
+  EXPECT_GT(QFontMetrics(em).tightBoundingRect(QStringLiteral("14")).height(), wanted + 4);
+  // Centred in its cell.
+  EXPECT_NEAR(ink.center().y(), 350, 3);
+}
+
+TEST_F(CalendarFixture, ATitleSizeOfMinusOneIsTwentyPoints) {
+  addBackground();
+  provider.setInteger("o:cld:dates", 0);
+  provider.setInteger("o:cld:monthc", 0x00FFFFFF);
+  // The title's centre lies at (350, 350 − 330).
+  const QRect band(0, 0, 700, 45);
+  const auto sheetWithTitle = [&](int size) {
+    provider.setInteger("o:cld:months", size);
+    return makeCalendar()->Sheet.Bitmap.copy(band);
+  };
+  const QImage minusOne = sheetWithTitle(-1);
+  const QImage twenty = sheetWithTitle(20);
+  const QRect ink = inkOf(minusOne, minusOne.rect(), anyColour);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_TRUE(minusOne == twenty) << "a title of size -1 differs from one of 20 points";
+  EXPECT_NEAR(ink.center().x(), 350, 3);
+  EXPECT_TRUE(inkOf(sheetWithTitle(0), band, anyColour).isEmpty());
+}
+
+TEST_F(CalendarFixture, TheTitleShowsTheMonthAsAHeadingNamesIt) {
+  // In May a Russian heading reads "май", as a Bulgarian one does; a date's
+  // "мая" would differ.
+  addBackground();
+  provider.setInteger("o:cld:dates", 0);
+  provider.setInteger("o:cld:months", 20);
+  provider.setInteger("o:cld:monthc", 0x00FFFFFF);
+  now = QDateTime(QDate(2027, 5, 14), QTime(12, 0));
+  const QRect band(0, 0, 700, 45);
+  locale = QLocale(QLocale::Russian, QLocale::Russia);
+  const QImage russian = makeCalendar()->Sheet.Bitmap.copy(band);
+  locale = QLocale(QLocale::Bulgarian, QLocale::Bulgaria);
+  const QImage bulgarian = makeCalendar()->Sheet.Bitmap.copy(band);
+  ASSERT_FALSE(inkOf(russian, russian.rect(), anyColour).isEmpty());
+  EXPECT_TRUE(russian == bulgarian) << "the Russian heading differs from the Bulgarian one";
 }
