@@ -53,7 +53,10 @@ TEST(PictureBudget, CountsTheReadersOutputAndTheConversion) {
   EXPECT_EQ(decodeBytes(s, QImage::Format_RGBA64), 8000 + 4000);   // 16-bit samples, then a 32-bit copy
   EXPECT_EQ(decodeBytes(s, QImage::Format_Indexed8), 1000 + 4000);
   EXPECT_EQ(decodeBytes(s, QImage::Format_Invalid), 4000);         // a reader that does not say
-  EXPECT_EQ(animationBytes(s, 20), 4000 * 21);                     // every frame, and the reader's canvas
+  // Playback holds the reader's canvas, the frame being converted, the frame on
+  // screen and two frames at their drawn size, however many frames there are.
+  EXPECT_EQ(animationBytes(s), 4000 * 5);
+  EXPECT_EQ(animationBytes(s, {200, 20}), 4000 * 3 + 16000 * 2);
 }
 
 // Each picture fits a budget of what it costs and is refused by one a byte
@@ -76,7 +79,8 @@ TEST(PictureBudget, DecodesOnlyWhatFitsTheBytes) {
       {"JPEG at 1/2", jpeg, ".jpg", {32, 16}, px},
       {"JPEG turned upright", fixtures::afterSoi(jpeg, fixtures::exifSegment(6, false)), ".jpg", {}, 2 * 4 * px},
       {"BMP", encode(flat(s, QImage::Format_RGB32), "bmp"), ".bmp", {}, 4 * px},
-      {"GIF of 3 frames", gifOnCanvas(s, 3), ".gif", {}, 4 * px * 4},
+      {"GIF of 3 frames", gifOnCanvas(s, 3), ".gif", {}, 4 * px * 5},
+      {"GIF of 1 frame", gifOnCanvas(s, 1), ".gif", {}, 4 * px * 2},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(decodePicture(c.bytes, c.ext, c.cover, 0, {px, c.cost})) << c.what;
