@@ -117,3 +117,55 @@ TEST(PictureBudget, RefusesHugeAnimationsAndWidePicturesWithATraceLine) {
   // A small animation on the same budget still decodes.
   EXPECT_TRUE(decodePicture(gifOnCanvas({640, 480}, 20), ".gif", {}, 0));
 }
+
+// What an animation costs does not grow with its frames: playback holds one
+// frame at a time. A canvas too large to animate shows its first frame still
+// (named in the trace), or is refused when even that does not fit.
+TEST(PictureBudget, AnimationsCountTheirCanvasNotTheirFrames) {
+  const struct {
+    const char* what;
+    QSize canvas;
+    int frames;
+    bool decodes;
+    int frameCount;     // of the decoded picture: 1 for a still one
+    const char* trace;  // the start of the one trace line, or nullptr for none
+  } cases[] = {
+      {"1280 x 720, 150 frames", {1280, 720}, 150, true, 150, nullptr},
+      {"1920 x 1200, 300 frames", {1920, 1200}, 300, true, 300, nullptr},
+      {"65535 x 680, wide", {65535, 680}, 2, true, 1,
+       "Animation skipped: a GIF of 65535 x 680 with 2 frames has a canvas of more than 2304000 pixels"},
+      {"1921 x 1200", {1921, 1200}, 3, true, 1, "Animation skipped: a GIF of 1921 x 1200 with 3 frames"},
+      {"10000 x 10000", {10000, 10000}, 3, false, 0,
+       "Picture skipped: a GIF of 10000 x 10000 with 3 frames needs 763 MB, more than the 512 MB"},
+  };
+  for (const auto& c : cases) {
+    const QByteArray gif = gifOnCanvas(c.canvas, c.frames);
+    std::optional<DecodedPicture> decoded;
+    const QStringList trace = traceOf([&] { decoded = decodePicture(gif, ".gif", {}, 0); });
+    EXPECT_EQ(decoded.has_value(), c.decodes) << c.what;
+    if (decoded) {
+      EXPECT_EQ(decoded->frameCount, c.frameCount) << c.what;
+    }
+    if (!c.trace) {
+      EXPECT_TRUE(trace.isEmpty()) << c.what << ": " << trace.join('|').toStdString();
+      continue;
+    }
+    ASSERT_EQ(trace.size(), 1) << c.what << ": " << trace.join('|').toStdString();
+    EXPECT_TRUE(trace[0].startsWith(QLatin1String(c.trace))) << trace[0].toStdString();
+  }
+  EXPECT_TRUE(gifWithinBudget(gifOnCanvas({1280, 720}, 150), 150));
+  EXPECT_FALSE(gifAnimatable({65535, 680}));
+  EXPECT_TRUE(gifAnimatable({1920, 1200}));
+}
+
+// The reason the decoder gives its caller is the trace's, without its lead.
+TEST(PictureBudget, TheRefusalReasonReachesTheCaller) {
+  const std::vector<QByteArray> rows(1, QByteArray(10000 * 8, '\x7f'));
+  const QByteArray png = fixtures::pngFile({10000, 10000}, 16, 6, rows);
+  QString reason;
+  EXPECT_FALSE(decodePicture(png, ".png", {}, 0, {}, &reason));
+  EXPECT_EQ(reason, QStringLiteral("a PNG of 10000 x 10000 needs 1145 MB, more than the 512 MB a picture may take"));
+  QString none;
+  EXPECT_FALSE(decodePicture("not a picture", ".png", {}, 0, {}, &none));
+  EXPECT_TRUE(none.isEmpty());  // undecodable, not refused
+}
