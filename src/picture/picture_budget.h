@@ -49,11 +49,11 @@ qint64 pictureBytes(QSize size, QImage::Format format);
 qint64 decodeBytes(QSize size, QImage::Format readerFormat);
 
 // The largest GIF canvas that is animated. Every frame step decodes a whole
-// canvas, keys it and scales it on the user-interface thread: at 1920 x 1200
-// that is still within a tick's 20 ms, far above it the show would stall
-// (a 65535 x 680 canvas takes hundreds of ms a frame). A larger GIF shows its
-// first frame as a still picture.
-inline constexpr qint64 kMaxAnimatedCanvasPixels = qint64(1920) * 1200;
+// canvas, keys it and scales it to its place on the user-interface thread: at
+// 1280 x 1024, drawn on a 1080p screen, that still fits a 20 ms tick (a
+// 1920 x 1200 canvas takes about 30 ms, a 65535 x 680 one hundreds). A larger
+// GIF shows its first frame as a still picture.
+inline constexpr qint64 kMaxAnimatedCanvasPixels = qint64(1280) * 1024;
 
 // The bytes an animation holds while it plays, whatever its frame count: the
 // reader's canvas, the frame it hands over while that is converted, the frame

@@ -131,10 +131,10 @@ TEST(PictureBudget, AnimationsCountTheirCanvasNotTheirFrames) {
     const char* trace;  // the start of the one trace line, or nullptr for none
   } cases[] = {
       {"1280 x 720, 150 frames", {1280, 720}, 150, true, 150, nullptr},
-      {"1920 x 1200, 300 frames", {1920, 1200}, 300, true, 300, nullptr},
+      {"1280 x 1024, 300 frames", {1280, 1024}, 300, true, 300, nullptr},
       {"65535 x 680, wide", {65535, 680}, 2, true, 1,
-       "Animation skipped: a GIF of 65535 x 680 with 2 frames has a canvas of more than 2304000 pixels"},
-      {"1921 x 1200", {1921, 1200}, 3, true, 1, "Animation skipped: a GIF of 1921 x 1200 with 3 frames"},
+       "Animation skipped: a GIF of 65535 x 680 with 2 frames has a canvas of more than 1310720 pixels"},
+      {"1281 x 1024", {1281, 1024}, 3, true, 1, "Animation skipped: a GIF of 1281 x 1024 with 3 frames"},
       {"10000 x 10000", {10000, 10000}, 3, false, 0,
        "Picture skipped: a GIF of 10000 x 10000 with 3 frames needs 763 MB, more than the 512 MB"},
   };
@@ -155,7 +155,8 @@ TEST(PictureBudget, AnimationsCountTheirCanvasNotTheirFrames) {
   }
   EXPECT_TRUE(gifWithinBudget(gifOnCanvas({1280, 720}, 150), 150));
   EXPECT_FALSE(gifAnimatable({65535, 680}));
-  EXPECT_TRUE(gifAnimatable({1920, 1200}));
+  EXPECT_TRUE(gifAnimatable({1280, 1024}));
+  EXPECT_FALSE(gifAnimatable({1920, 1080}));
 }
 
 // The reason the decoder gives its caller is the trace's, without its lead.

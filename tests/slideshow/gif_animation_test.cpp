@@ -174,9 +174,9 @@ TEST(GifAnimation, LoadsByCanvasNotByFrameCount) {
     bool loads;
   } cases[] = {
       {{1280, 720}, 150, true},
-      {{1920, 1200}, 2, true},
+      {{1280, 1024}, 2, true},
       {{65535, 680}, 2, false},
-      {{1921, 1200}, 2, false},
+      {{1281, 1024}, 2, false},
   };
   for (const auto& c : cases) {
     GifAnimation gif;
@@ -192,7 +192,7 @@ TEST(GifAnimation, LoadsByCanvasNotByFrameCount) {
 // their slowdown as headroom. The median of a few steps, so that one
 // preempted step on a shared machine does not decide.
 TEST(GifAnimation, AFrameStepOfTheLargestAnimatedCanvasFitsATick) {
-  const QSize canvas(1920, 1200);
+  const QSize canvas(1280, 1024);
   GifWriter writer(canvas, 0);
   for (int i = 0; i < 6; ++i) {
     QImage frame(canvas, QImage::Format_RGB32);
