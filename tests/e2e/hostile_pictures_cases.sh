@@ -206,7 +206,32 @@ test_damaged_pictures_are_quiet() {
   pass "$name"
 }
 
+# The exit banner is read when the show closes; a damaged one is skipped quietly.
+test_damaged_exit_banner_is_quiet() {
+  local name="a damaged exit banner writes nothing on the runtime's standard error"
+  : >"$SAVER_DEBUG_LOG"
+  cat >"$WORK/banner.json" <<JSON
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 30, "DefaultExitESC": true},
+ "texts": {"0": "Banner"},
+ "items": [{"file": "pictures_red.png"}],
+ "exitBanner": "cut.png"}
+JSON
+  "$SAVERKIT" pack "$WORK/banner.json" --runtime "$SAVER" -o "$WORK/banner.scr" >"$WORK/pack.out" 2>&1 ||
+    { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+  start banner "$WORK/banner.scr" /s
+  local pid=$LAST_PID
+  pictures_run "$pid" Banner || { fail "$name" "$WHY"; kill "$pid"; return; }
+  wait_for 10 saw_colour '#ff0000' || { fail "$name" "the picture is not shown"; kill "$pid"; return; }
+  pictures_close "$pid" || { fail "$name" "$WHY"; return; }
+  trace_has "Displaying exit banner" || { fail "$name" "the exit banner was not tried"; return; }
+  local noise
+  noise=$(grep -v 'XDG_RUNTIME_DIR' "$WORK/banner.out")
+  [ -z "$noise" ] || { fail "$name" "standard error: $(echo "$noise" | head -n 3)"; return; }
+  pass "$name"
+}
+
 test_long_gif_animates
 test_wide_gif_keeps_the_show_responsive
 test_huge_png_is_reduced
 test_damaged_pictures_are_quiet
+test_damaged_exit_banner_is_quiet
