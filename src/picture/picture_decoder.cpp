@@ -121,20 +121,28 @@ QImage opaque(QImage image) {
   return image;
 }
 
+// The fuzzing build traces every comparison; one per pixel of a 44-megapixel
+// canvas teaches it nothing and takes it seconds, so this loop is left out.
+#if defined(__clang__)
+#define SAVERKIT_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define SAVERKIT_NO_COVERAGE
+#endif
+
 // Transparent pixels take the key colour at alpha 0; true when there were any.
-bool keyTransparentPixels(QImage& image, QRgb keyColor) {
-  const QRgb key = keyColor & 0x00FFFFFFu;
-  bool keyed = false;
+SAVERKIT_NO_COVERAGE bool keyTransparentPixels(QImage& image, QRgb keyColor) {
+  const uint32_t key = keyColor & 0x00FFFFFFu;
+  const int width = image.width();
+  uint32_t keyedAny = 0;
   for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      if (qAlpha(line[x]) == 0) {
-        line[x] = key;
-        keyed = true;
-      }
+    auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
+    for (uint32_t* p = line; p != line + width; ++p) {
+      const uint32_t transparent = *p < 0x01000000u;  // alpha 0
+      keyedAny |= transparent;
+      if (transparent) *p = key;
     }
   }
-  return keyed;
+  return keyedAny != 0;
 }
 
 // The size a PNG is read at for `coverSize`: the cover itself when the full
@@ -248,8 +256,10 @@ std::optional<DecodedPicture> decodeGifPicture(const QByteArray& bytes, QRgb key
   // The reader is gone: the frame is the only owner of its pixels, and is
   // converted and keyed where it lies.
   if (!image) return std::nullopt;
-  QImage frame = std::move(*image).convertToFormat(QImage::Format_ARGB32);
-  const bool keyed = keyTransparentPixels(frame, keyColor);
+  // A GIF without a transparent colour comes as RGB32: nothing to key.
+  const bool mayBeTransparent = image->hasAlphaChannel();
+  QImage frame = std::move(*image).convertToFormat(mayBeTransparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  const bool keyed = mayBeTransparent && keyTransparentPixels(frame, keyColor);
   if (!keyed) frame.reinterpretAsFormat(QImage::Format_RGB32);  // every alpha is 255 already
   const QSize size = frame.size();
   return DecodedPicture{std::move(frame), size, keyed, frames};
