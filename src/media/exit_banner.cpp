@@ -1,6 +1,8 @@
 #include "exit_banner.h"
 
 #include "extraction.h"
+#include "picture_budget.h"
+#include "stderr_capture.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -36,8 +38,14 @@ std::optional<QImage> ExitBanner::loadBanner() const {
   if (!package::ExtractToFile(package_.filePath, file, true, block.size, block.packedSize, block.position)) {
     return std::nullopt;
   }
+  // A damaged banner's library warnings go to the trace, and a header that
+  // claims a huge picture is refused before anything is allocated.
+  const platform::StderrCapture libraryNoise;
+  slideshow::limitImageReaderAllocations();
   QImageReader reader(file);
   reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (size.isValid() && !slideshow::withinPictureBudget(size)) return std::nullopt;
   QImage picture = reader.read();
   if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return std::nullopt;
   return picture;

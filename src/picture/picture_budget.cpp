@@ -18,16 +18,20 @@ qint64 decodeBytes(QSize size, QImage::Format readerFormat) {
   return inPlace ? output : output + pictureBytes(size, QImage::Format_ARGB32);
 }
 
-qint64 animationBytes(QSize canvas, int frames) {
-  return pictureBytes(canvas, QImage::Format_ARGB32) * (qint64(qMax(frames, 1)) + 1);
+qint64 animationBytes(QSize canvas, QSize drawSize) {
+  const qint64 frame = pictureBytes(canvas, QImage::Format_ARGB32);
+  const qint64 scaled = pictureBytes(drawSize.isEmpty() ? canvas : drawSize, QImage::Format_ARGB32_Premultiplied);
+  return 3 * frame + 2 * scaled;
 }
 
-bool withinByteBudget(qint64 bytes, const QString& what, const PictureBudget& budget) {
+bool withinByteBudget(qint64 bytes, const QString& what, const PictureBudget& budget, QString* reason) {
   if (bytes <= budget.bytes) return true;
-  platform::DebugLog(QStringLiteral("Picture skipped: %1 needs %2 MB, more than the %3 MB a picture may take")
-                         .arg(what)
-                         .arg((bytes + (1 << 20) - 1) >> 20)
-                         .arg(budget.bytes >> 20));
+  const QString why = QStringLiteral("%1 needs %2 MB, more than the %3 MB a picture may take")
+                          .arg(what)
+                          .arg((bytes + (1 << 20) - 1) >> 20)
+                          .arg(budget.bytes >> 20);
+  platform::DebugLog(QStringLiteral("Picture skipped: ") + why);
+  if (reason) *reason = why;
   return false;
 }
 

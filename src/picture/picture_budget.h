@@ -48,12 +48,23 @@ qint64 pictureBytes(QSize size, QImage::Format format);
 // when the conversion cannot reuse that memory (another depth).
 qint64 decodeBytes(QSize size, QImage::Format readerFormat);
 
-// The bytes of an animation: every frame counts as a whole canvas, plus the
-// reader's own canvas.
-qint64 animationBytes(QSize canvas, int frames);
+// The largest GIF canvas that is animated. Every frame step decodes a whole
+// canvas, keys it and scales it to its place on the user-interface thread: at
+// 1280 x 1024, drawn on a 1080p screen, that still fits a 20 ms tick (a
+// 1920 x 1200 canvas takes about 30 ms, a 65535 x 680 one hundreds). A larger
+// GIF shows its first frame as a still picture.
+inline constexpr qint64 kMaxAnimatedCanvasPixels = qint64(1280) * 1024;
+
+// The bytes an animation holds while it plays, whatever its frame count: the
+// reader's canvas, the frame it hands over while that is converted, the frame
+// on screen until the next one replaces it, and the frame scaled to `drawSize`
+// twice over (the one drawn and its successor while it is made). An empty
+// `drawSize` counts the scaled frames at the canvas's size.
+qint64 animationBytes(QSize canvas, QSize drawSize = {});
 
 // Whether `bytes` fits the budget. When it does not, the trace says which
-// picture was skipped and why (`what` names it, e.g. "PNG 10000 x 10000").
-bool withinByteBudget(qint64 bytes, const QString& what, const PictureBudget& budget = {});
+// picture was skipped and why (`what` names it, e.g. "PNG 10000 x 10000"), and
+// so does `reason` when given (the same words, for a one-line error).
+bool withinByteBudget(qint64 bytes, const QString& what, const PictureBudget& budget = {}, QString* reason = nullptr);
 
 }  // namespace slideshow

@@ -1,6 +1,7 @@
 #include "picture_decoder.h"
 
 #include "bmp_header.h"
+#include "debug_log.h"
 #include "exif_orientation.h"
 #include "jpeg_decoder.h"
 #include "jpeg_reduced_decoder.h"
@@ -120,30 +121,55 @@ QImage opaque(QImage image) {
   return image;
 }
 
+// The fuzzing build traces every comparison; one per pixel of a 44-megapixel
+// canvas teaches it nothing and takes it seconds, so this loop is left out.
+#if defined(__clang__)
+#define SAVERKIT_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define SAVERKIT_NO_COVERAGE
+#endif
+
 // Transparent pixels take the key colour at alpha 0; true when there were any.
-bool keyTransparentPixels(QImage& image, QRgb keyColor) {
-  const QRgb key = keyColor & 0x00FFFFFFu;
-  bool keyed = false;
+SAVERKIT_NO_COVERAGE bool keyTransparentPixels(QImage& image, QRgb keyColor) {
+  const uint32_t key = keyColor & 0x00FFFFFFu;
+  const int width = image.width();
+  uint32_t keyedAny = 0;
   for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      if (qAlpha(line[x]) == 0) {
-        line[x] = key;
-        keyed = true;
-      }
+    auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
+    for (uint32_t* p = line; p != line + width; ++p) {
+      const uint32_t transparent = *p < 0x01000000u;  // alpha 0
+      keyedAny |= transparent;
+      if (transparent) *p = key;
     }
   }
-  return keyed;
+  return keyedAny != 0;
+}
+
+// The size a PNG is read at for `coverSize`: the cover itself when the full
+// picture is opaque and far larger than it (more than kPngReductionFactor
+// times its pixels and over kPngReductionBytes at full size); empty for a
+// full-size read. Ordinary PNGs stay bit for bit as decoded. Qt's reduction
+// averages straight colours, which for an opaque picture comes within two
+// levels of the smooth scaling but would darken the edges of transparent
+// ones: those are read whole.
+QSize pngReducedSize(const PngInfo& info, QSize coverSize) {
+  if (coverSize.isEmpty() || info.hasAlpha() || hasTransparentColor(info)) return {};
+  const qint64 full = qint64(info.size.width()) * info.size.height();
+  const qint64 cover = qint64(coverSize.width()) * coverSize.height();
+  if (full <= kPngReductionFactor * cover || pictureBytes(info.size, QImage::Format_RGB32) <= kPngReductionBytes)
+    return {};
+  if (coverSize.width() >= info.size.width() || coverSize.height() >= info.size.height()) return {};
+  return coverSize;
 }
 
 std::optional<DecodedPicture> decodeJpegPicture(const QByteArray& bytes, QSize coverSize,
-                                                const PictureBudget& budget) {
+                                                const PictureBudget& budget, QString* reason) {
   const auto header = readJpegHeader(bytes);
   if (!header || !withinPictureBudget(header->stored, budget)) return std::nullopt;
   // The decoded picture, and a turned copy while it is still alive.
   const QSize scaled = jpegScaledSize(header->stored, jpegScaleEighths(header->upright(), coverSize));
   const qint64 cost = pictureBytes(scaled, QImage::Format_RGB32) * (header->orientation == kOrientationUpright ? 1 : 2);
-  if (!withinByteBudget(cost, describe("a JPEG", header->upright()), budget)) return std::nullopt;
+  if (!withinByteBudget(cost, describe("a JPEG", header->upright()), budget, reason)) return std::nullopt;
   auto image = decodeJpeg(bytes, *header, coverSize);
   if (!image) return std::nullopt;
   return DecodedPicture{std::move(*image), header->upright(), false, 1};
@@ -155,11 +181,22 @@ std::optional<DecodedPicture> decodeJpegPicture(const QByteArray& bytes, QSize c
 // A palette PNG with a tRNS chunk keeps each entry's alpha, as every viewer
 // shows it (the usual case is one entry at alpha 0: that is its transparent
 // colour); entries past the chunk's end are opaque.
-std::optional<DecodedPicture> decodePngPicture(const QByteArray& bytes, const PictureBudget& budget) {
+std::optional<DecodedPicture> decodePngPicture(const QByteArray& bytes, QSize coverSize, const PictureBudget& budget,
+                                               QString* reason) {
   const auto info = readPngInfo(bytes);
   if (!info || !withinPictureBudget(info->size, budget)) return std::nullopt;
   const bool keyed = hasTransparentColor(*info);
   MemoryImageReader reader(keyed ? withoutTransparencyChunk(bytes, *info) : bytes, "png");
+  if (const QSize reduced = pngReducedSize(*info, coverSize); !reduced.isEmpty()) {
+    // Qt's PNG reader averages the rows into the smaller picture as it reads
+    // them: the full-size picture is never held.
+    if (!withinByteBudget(pictureBytes(reduced, QImage::Format_ARGB32), describe("a PNG", info->size), budget, reason))
+      return std::nullopt;
+    reader->setScaledSize(reduced);
+    auto image = reader.read(budget);
+    if (!image || image->size() != reduced) return std::nullopt;
+    return DecodedPicture{opaque(std::move(*image)), info->size, false, 1};
+  }
   qint64 cost = reader.decodeCost(info->size);
   if (keyed) {
     // Keying writes a new 32-bit picture beside the reader's, and compares
@@ -167,7 +204,7 @@ std::optional<DecodedPicture> decodePngPicture(const QByteArray& bytes, const Pi
     cost = pictureBytes(info->size, reader->imageFormat()) + pictureBytes(info->size, QImage::Format_ARGB32) +
            (info->bitDepth == 16 ? pictureBytes(info->size, QImage::Format_RGBX64) : 0);
   }
-  if (!withinByteBudget(cost, describe("a PNG", info->size), budget)) return std::nullopt;
+  if (!withinByteBudget(cost, describe("a PNG", info->size), budget, reason)) return std::nullopt;
   auto image = reader.read(budget);
   if (!image || image->size() != info->size) return std::nullopt;
   if (keyed) {
@@ -179,29 +216,62 @@ std::optional<DecodedPicture> decodePngPicture(const QByteArray& bytes, const Pi
   return DecodedPicture{std::move(*image).convertToFormat(QImage::Format_ARGB32), info->size, true, 1};
 }
 
-// The first frame, with the transparent colour keyed out. The whole
-// animation is held to the budget, so that one that will not play is not
-// shown either.
-std::optional<DecodedPicture> decodeGifPicture(const QByteArray& bytes, QRgb keyColor, const PictureBudget& budget) {
-  MemoryImageReader reader(bytes, "gif");
-  if (!reader.size(budget)) return std::nullopt;
-  const int frames = reader->imageCount();
-  if (frames < 1 || !gifWithinBudget(bytes, frames, budget)) return std::nullopt;
-  auto image = reader.read(budget);
+// The bytes of showing a GIF's first frame as a still picture: the reader's
+// canvas and the 32-bit frame made from it.
+qint64 stillGifBytes(QSize canvas) { return 2 * pictureBytes(canvas, QImage::Format_ARGB32); }
+
+QString describeGif(QSize canvas, int frames) {
+  QString what = describe("a GIF", canvas);
+  if (frames > 1) what += QStringLiteral(" with %1 frames").arg(frames);
+  return what;
+}
+
+// The first frame, with the transparent colour keyed out. An animation is
+// held to what its playback takes, so that one that will not play is not
+// shown either; one whose canvas is too large to animate is shown as a still
+// picture when its first frame fits.
+std::optional<DecodedPicture> decodeGifPicture(const QByteArray& bytes, QRgb keyColor, const PictureBudget& budget,
+                                               QString* reason) {
+  std::optional<QImage> image;
+  int frames = 0;
+  {
+    MemoryImageReader reader(bytes, "gif");
+    if (!reader.size(budget)) return std::nullopt;
+    frames = reader->imageCount();
+    if (frames < 1) return std::nullopt;
+    const QSize canvas = gifCanvas(bytes);
+    if (!withinPictureBudget(canvas, budget)) return std::nullopt;
+    if (frames > 1 && !gifAnimatable(canvas)) {
+      if (!withinByteBudget(stillGifBytes(canvas), describeGif(canvas, frames), budget, reason)) return std::nullopt;
+      platform::DebugLog(QStringLiteral("Animation skipped: %1 has a canvas of more than %2 pixels; its first frame is "
+                                        "shown as a still picture")
+                             .arg(describeGif(canvas, frames))
+                             .arg(kMaxAnimatedCanvasPixels));
+      frames = 1;
+    } else if (!gifWithinBudget(bytes, frames, budget, reason)) {
+      return std::nullopt;
+    }
+    image = reader.read(budget);
+  }
+  // The reader is gone: the frame is the only owner of its pixels, and is
+  // converted and keyed where it lies.
   if (!image) return std::nullopt;
-  QImage frame = std::move(*image).convertToFormat(QImage::Format_ARGB32);
-  const bool keyed = keyTransparentPixels(frame, keyColor);
+  // A GIF without a transparent colour comes as RGB32: nothing to key.
+  const bool mayBeTransparent = image->hasAlphaChannel();
+  QImage frame = std::move(*image).convertToFormat(mayBeTransparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  const bool keyed = mayBeTransparent && keyTransparentPixels(frame, keyColor);
   if (!keyed) frame.reinterpretAsFormat(QImage::Format_RGB32);  // every alpha is 255 already
   const QSize size = frame.size();
   return DecodedPicture{std::move(frame), size, keyed, frames};
 }
 
-std::optional<DecodedPicture> decodeBmpPicture(const QByteArray& bytes, const PictureBudget& budget) {
+std::optional<DecodedPicture> decodeBmpPicture(const QByteArray& bytes, const PictureBudget& budget,
+                                               QString* reason) {
   const auto size = checkedBmpSize(bytes);
   if (!size || !withinPictureBudget(*size, budget)) return std::nullopt;
   MemoryImageReader reader(bytes, "bmp");
   if (reader.size(budget) != size) return std::nullopt;
-  if (!withinByteBudget(reader.decodeCost(*size), describe("a BMP", *size), budget)) return std::nullopt;
+  if (!withinByteBudget(reader.decodeCost(*size), describe("a BMP", *size), budget, reason)) return std::nullopt;
   auto image = reader.read(budget);
   if (!image) return std::nullopt;
   return DecodedPicture{opaque(std::move(*image)), *size, false, 1};
@@ -211,14 +281,14 @@ std::optional<DecodedPicture> decodeBmpPicture(const QByteArray& bytes, const Pi
 // from the content. A reader that cannot tell the size beforehand is still
 // held to the budget by the allocation limit.
 std::optional<DecodedPicture> decodeOtherPicture(const QByteArray& bytes, const QByteArray& ext,
-                                                 const PictureBudget& budget) {
+                                                 const PictureBudget& budget, QString* reason) {
   MemoryImageReader reader(bytes, otherFormat(bytes, ext));
   const QSize header = reader->size();
   if (header.isValid()) {
     if (!reader.size(budget)) return std::nullopt;
     const QByteArray format = reader->format().toUpper();
     if (!withinByteBudget(reader.decodeCost(header), describe(format.isEmpty() ? "a picture" : format.constData(), header),
-                          budget)) {
+                          budget, reason)) {
       return std::nullopt;
     }
   }
@@ -256,12 +326,16 @@ PictureKind pictureKindForExtension(const QByteArray& ext) {
   return PictureKind::Other;
 }
 
-bool gifWithinBudget(const QByteArray& gif, int frames, const PictureBudget& budget) {
+bool gifAnimatable(QSize canvas) { return qint64(canvas.width()) * canvas.height() <= kMaxAnimatedCanvasPixels; }
+
+bool gifWithinBudget(const QByteArray& gif, int frames, const PictureBudget& budget, QString* reason) {
   const QSize canvas = gifCanvas(gif);
-  QString what = describe("a GIF", canvas);
-  if (frames > 1) what += QStringLiteral(" with %1 frames").arg(frames);
-  return withinPictureBudget(canvas, budget) && withinByteBudget(animationBytes(canvas, frames), what, budget);
+  if (!withinPictureBudget(canvas, budget)) return false;
+  const qint64 bytes = frames > 1 ? animationBytes(canvas) : stillGifBytes(canvas);
+  return withinByteBudget(bytes, describeGif(canvas, frames), budget, reason);
 }
+
+QSize gifCanvasSize(const QByteArray& gif) { return gifCanvas(gif); }
 
 std::optional<QSize> peekPictureSize(const QByteArray& bytes, const QByteArray& ext, const PictureBudget& budget) {
   const platform::StderrCapture libraryNoise;
@@ -289,14 +363,14 @@ std::optional<QSize> peekPictureSize(const QByteArray& bytes, const QByteArray& 
 }
 
 std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByteArray& ext, QSize coverSize,
-                                            QRgb keyColor, const PictureBudget& budget) {
+                                            QRgb keyColor, const PictureBudget& budget, QString* reason) {
   const platform::StderrCapture libraryNoise;
   switch (pictureKindOf(bytes, ext)) {
-    case PictureKind::Jpeg: return decodeJpegPicture(bytes, coverSize, budget);
-    case PictureKind::Png: return decodePngPicture(bytes, budget);
-    case PictureKind::Gif: return decodeGifPicture(bytes, keyColor, budget);
-    case PictureKind::Bmp: return decodeBmpPicture(bytes, budget);
-    case PictureKind::Other: return decodeOtherPicture(bytes, ext, budget);
+    case PictureKind::Jpeg: return decodeJpegPicture(bytes, coverSize, budget, reason);
+    case PictureKind::Png: return decodePngPicture(bytes, coverSize, budget, reason);
+    case PictureKind::Gif: return decodeGifPicture(bytes, keyColor, budget, reason);
+    case PictureKind::Bmp: return decodeBmpPicture(bytes, budget, reason);
+    case PictureKind::Other: return decodeOtherPicture(bytes, ext, budget, reason);
   }
   return std::nullopt;
 }

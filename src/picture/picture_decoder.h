@@ -47,12 +47,21 @@ struct DecodedPicture {
 // `keyColor`: a transparent GIF pixel becomes this colour (its alpha byte is
 // ignored) with alpha 0, so that linear scaling blends the picture's edge
 // towards the background.
+// A large opaque PNG (see kPngReductionFactor) is read reduced to coverSize.
 // nullopt for anything that cannot be decoded or is over the budget. The
 // size, and the memory the reader and any conversion will take, are checked
 // before any pixel memory is allocated; a picture over the byte budget is
-// named in the trace.
+// named in the trace, and in `reason` when given.
 std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByteArray& ext, QSize coverSize,
-                                            QRgb keyColor, const PictureBudget& budget = {});
+                                            QRgb keyColor, const PictureBudget& budget = {},
+                                            QString* reason = nullptr);
+
+// An opaque PNG is read reduced to its cover when its full size has more than
+// this many times the cover's pixels and takes more than kPngReductionBytes:
+// a 24-megapixel scan on a 1080p screen is reduced, a photo-sized PNG (up to
+// 4096 x 4096) or one shown near its size stays exactly as decoded.
+inline constexpr qint64 kPngReductionFactor = 4;
+inline constexpr qint64 kPngReductionBytes = qint64(64) * 1024 * 1024;
 
 // A JPEG photo decoded straight to `target`, upright: the same pixels as
 // decodePicture with `target` as its cover followed by Qt's smooth scaling to
@@ -65,9 +74,17 @@ std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByte
 std::optional<DecodedPicture> decodePictureReduced(const QByteArray& bytes, QSize target,
                                                    const PictureBudget& budget = {}, QImage into = QImage());
 
-// Whether an animated GIF of `frames` frames fits the budget: every frame
-// counts as a whole canvas (the logical screen, grown to hold every frame).
-// The trace names one that does not.
-bool gifWithinBudget(const QByteArray& gif, int frames, const PictureBudget& budget = {});
+// Whether a GIF of `frames` frames fits the budget: an animation counts what
+// its playback holds (animationBytes on its canvas, the logical screen grown to
+// hold every frame), a single frame its decode. The trace names one that does
+// not, and so does `reason` when given.
+bool gifWithinBudget(const QByteArray& gif, int frames, const PictureBudget& budget = {}, QString* reason = nullptr);
+
+// Whether a GIF on `canvas` is small enough to animate (kMaxAnimatedCanvasPixels).
+bool gifAnimatable(QSize canvas);
+
+// The canvas a GIF's reader draws on, read from its blocks; invalid when the
+// header is cut off.
+QSize gifCanvasSize(const QByteArray& gif);
 
 }  // namespace slideshow

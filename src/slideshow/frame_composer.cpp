@@ -174,8 +174,12 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteAr
   if (!straight.isNull()) decoded = decodePictureReduced(bytes, coverSize, {}, placeOn(straight, frame.placedRect));
   if (!decoded) straight = QImage();
   if (reducesWhileDecoding && !decoded) decoded = decodePictureReduced(bytes, coverSize);
-  if (!decoded) decoded = decodePicture(bytes, item.Ext, coverSize, settings_.colour1);
+  QString refusal;  // why the decoder refused the picture, when it did
+  if (!decoded) decoded = decodePicture(bytes, item.Ext, coverSize, settings_.colour1, {}, &refusal);
   if (kind == PictureKind::Other) mark("Time taken to LoadFromFile: ");
+  if (!decoded && !refusal.isEmpty()) {
+    return fail(error, QStringLiteral("item %1 is over the picture budget: %2").arg(itemIndex).arg(refusal));
+  }
   if (!decoded) return fail(error, QStringLiteral("item %1 cannot be decoded").arg(itemIndex));
   if (decoded->fullSize.isEmpty() || decoded->image.isNull()) {
     return fail(error, QStringLiteral("item %1 has no pixels").arg(itemIndex));

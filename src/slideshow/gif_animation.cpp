@@ -4,6 +4,7 @@
 #include "picture_budget.h"
 #include "picture_decoder.h"
 #include "picture_effects.h"
+#include "stderr_capture.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -80,7 +81,9 @@ bool GifAnimation::openReader() {
 bool GifAnimation::load(const QByteArray& bytes, QRgb keyColour, FrameTreatment treatment) {
   clear();
   bytes_ = bytes;
-  if (!openReader() || !reader_->canRead() || reader_->imageCount() < 1 ||
+  // A canvas too large to animate is shown still by the composer, never
+  // stepped through here.
+  if (!gifAnimatable(gifCanvasSize(bytes_)) || !openReader() || !reader_->canRead() || reader_->imageCount() < 1 ||
       !gifWithinBudget(bytes_, reader_->imageCount())) {
     clear();
     return false;
@@ -143,6 +146,7 @@ std::optional<int64_t> GifAnimation::nextChangeMs(int64_t nowMs) const {
 
 void GifAnimation::decodeFrame(int index) {
   if (!loaded() || index == decodedIndex_ || index < 0 || index >= frameCount_) return;
+  const platform::StderrCapture libraryNoise;  // a damaged frame's warnings go to the trace
   // The reader only goes forwards: a loop starts it over.
   if (index < readIndex_ && !openReader()) return;
   while (readIndex_ <= index) {

@@ -29,7 +29,8 @@ class GifAnimation {
   using FrameTreatment = std::function<void(QImage& frame)>;
 
   // LoadGif: false, and nothing loaded, when the bytes are not a GIF of at
-  // least one frame within the picture budget. Transparent pixels take
+  // least one frame within the picture budget, or its canvas is too large to
+  // animate (gifAnimatable). Transparent pixels take
   // `keyColour` at alpha 0, like the first frame of the composed picture.
   bool load(const QByteArray& bytes, QRgb keyColour, FrameTreatment treatment = {});
   void clear();

@@ -64,3 +64,27 @@ deep '<feed xmlns="http://www.w3.org/2005/Atom"><entry><summary>' '</summary></e
 deep '<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><item><description>' \
   '</description></item></rdf:RDF>' >"$news/deep.rdf"
 deep '<items><item><url>http://127.0.0.1/a.jpg</url><caption>' '</caption></item></items>' >"$updates/deep-update.xml"
+
+# GIF playback, seen only by its fuzzer: a small looping animation of three
+# one-pixel frames on a 4 x 4 screen, and the same frames on a 65535 x 680
+# screen (a file of a hundred bytes that asks for a huge canvas).
+gif_frames() {
+  local x
+  for x in 0 1 2; do
+    # graphic control (delay 10 cs), image descriptor 1 x 1 at (x, x), LZW data of one pixel
+    printf '\x21\xf9\x04\x00\x0a\x00\x00\x00'
+    printf "\\x2c\\x0$x\\x00\\x0$x\\x00\\x01\\x00\\x01\\x00\\x00"
+    printf '\x02\x02\x44\x01\x00'
+  done
+}
+gif_seed() {  # width and height as little-endian escapes
+  printf "GIF89a$1$2\\x80\\x00\\x00"
+  printf '\x00\x00\x00\xff\xff\xff'
+  printf '\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00'
+  gif_frames
+  printf '\x3b'
+}
+gifs=$own/gif_animation_fuzzer
+mkdir -p "$gifs"
+gif_seed '\x04\x00' '\x04\x00' >"$gifs/small-animation.gif"
+gif_seed '\xff\xff' '\xa8\x02' >"$gifs/wide-canvas.gif"

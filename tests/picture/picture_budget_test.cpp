@@ -53,7 +53,10 @@ TEST(PictureBudget, CountsTheReadersOutputAndTheConversion) {
   EXPECT_EQ(decodeBytes(s, QImage::Format_RGBA64), 8000 + 4000);   // 16-bit samples, then a 32-bit copy
   EXPECT_EQ(decodeBytes(s, QImage::Format_Indexed8), 1000 + 4000);
   EXPECT_EQ(decodeBytes(s, QImage::Format_Invalid), 4000);         // a reader that does not say
-  EXPECT_EQ(animationBytes(s, 20), 4000 * 21);                     // every frame, and the reader's canvas
+  // Playback holds the reader's canvas, the frame being converted, the frame on
+  // screen and two frames at their drawn size, however many frames there are.
+  EXPECT_EQ(animationBytes(s), 4000 * 5);
+  EXPECT_EQ(animationBytes(s, {200, 20}), 4000 * 3 + 16000 * 2);
 }
 
 // Each picture fits a budget of what it costs and is refused by one a byte
@@ -76,7 +79,8 @@ TEST(PictureBudget, DecodesOnlyWhatFitsTheBytes) {
       {"JPEG at 1/2", jpeg, ".jpg", {32, 16}, px},
       {"JPEG turned upright", fixtures::afterSoi(jpeg, fixtures::exifSegment(6, false)), ".jpg", {}, 2 * 4 * px},
       {"BMP", encode(flat(s, QImage::Format_RGB32), "bmp"), ".bmp", {}, 4 * px},
-      {"GIF of 3 frames", gifOnCanvas(s, 3), ".gif", {}, 4 * px * 4},
+      {"GIF of 3 frames", gifOnCanvas(s, 3), ".gif", {}, 4 * px * 5},
+      {"GIF of 1 frame", gifOnCanvas(s, 1), ".gif", {}, 4 * px * 2},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(decodePicture(c.bytes, c.ext, c.cover, 0, {px, c.cost})) << c.what;
@@ -112,4 +116,57 @@ TEST(PictureBudget, RefusesHugeAnimationsAndWidePicturesWithATraceLine) {
 
   // A small animation on the same budget still decodes.
   EXPECT_TRUE(decodePicture(gifOnCanvas({640, 480}, 20), ".gif", {}, 0));
+}
+
+// What an animation costs does not grow with its frames: playback holds one
+// frame at a time. A canvas too large to animate shows its first frame still
+// (named in the trace), or is refused when even that does not fit.
+TEST(PictureBudget, AnimationsCountTheirCanvasNotTheirFrames) {
+  const struct {
+    const char* what;
+    QSize canvas;
+    int frames;
+    bool decodes;
+    int frameCount;     // of the decoded picture: 1 for a still one
+    const char* trace;  // the start of the one trace line, or nullptr for none
+  } cases[] = {
+      {"1280 x 720, 150 frames", {1280, 720}, 150, true, 150, nullptr},
+      {"1280 x 1024, 300 frames", {1280, 1024}, 300, true, 300, nullptr},
+      {"65535 x 680, wide", {65535, 680}, 2, true, 1,
+       "Animation skipped: a GIF of 65535 x 680 with 2 frames has a canvas of more than 1310720 pixels"},
+      {"1281 x 1024", {1281, 1024}, 3, true, 1, "Animation skipped: a GIF of 1281 x 1024 with 3 frames"},
+      {"10000 x 10000", {10000, 10000}, 3, false, 0,
+       "Picture skipped: a GIF of 10000 x 10000 with 3 frames needs 763 MB, more than the 512 MB"},
+  };
+  for (const auto& c : cases) {
+    const QByteArray gif = gifOnCanvas(c.canvas, c.frames);
+    std::optional<DecodedPicture> decoded;
+    const QStringList trace = traceOf([&] { decoded = decodePicture(gif, ".gif", {}, 0); });
+    EXPECT_EQ(decoded.has_value(), c.decodes) << c.what;
+    if (decoded) {
+      EXPECT_EQ(decoded->frameCount, c.frameCount) << c.what;
+    }
+    if (!c.trace) {
+      EXPECT_TRUE(trace.isEmpty()) << c.what << ": " << trace.join('|').toStdString();
+      continue;
+    }
+    ASSERT_EQ(trace.size(), 1) << c.what << ": " << trace.join('|').toStdString();
+    EXPECT_TRUE(trace[0].startsWith(QLatin1String(c.trace))) << trace[0].toStdString();
+  }
+  EXPECT_TRUE(gifWithinBudget(gifOnCanvas({1280, 720}, 150), 150));
+  EXPECT_FALSE(gifAnimatable({65535, 680}));
+  EXPECT_TRUE(gifAnimatable({1280, 1024}));
+  EXPECT_FALSE(gifAnimatable({1920, 1080}));
+}
+
+// The reason the decoder gives its caller is the trace's, without its lead.
+TEST(PictureBudget, TheRefusalReasonReachesTheCaller) {
+  const std::vector<QByteArray> rows(1, QByteArray(10000 * 8, '\x7f'));
+  const QByteArray png = fixtures::pngFile({10000, 10000}, 16, 6, rows);
+  QString reason;
+  EXPECT_FALSE(decodePicture(png, ".png", {}, 0, {}, &reason));
+  EXPECT_EQ(reason, QStringLiteral("a PNG of 10000 x 10000 needs 1145 MB, more than the 512 MB a picture may take"));
+  QString none;
+  EXPECT_FALSE(decodePicture("not a picture", ".png", {}, 0, {}, &none));
+  EXPECT_TRUE(none.isEmpty());  // undecodable, not refused
 }

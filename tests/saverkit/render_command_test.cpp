@@ -2,6 +2,7 @@
 #include "saverkit_run.h"
 
 #include "../package/package_fixture.h"
+#include "picture_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,11 @@ TEST_F(RenderCommandTest, DamagedPicturesPrintOnlySaverkitsLine) {
   QByteArray tiff = encoded("tiff");
   for (int i = 8; i < 60 && i < tiff.size(); ++i) tiff[i] = char(i * 7);  // a damaged directory
   tiff.chop(20);
-  builder_.items = {item(png, ".PNG", 1), item(tiff, ".TIF", 1)};
+  // A GIF whose picture data stop inside its first frame (Qt's reader warns).
+  QByteArray gif = fixtures::gifFile({16, 16}, {qRgb(0, 0, 0), qRgb(255, 255, 255)},
+                                     {std::vector<int>(256, 1), std::vector<int>(256, 0)});
+  gif.truncate(gif.indexOf(char(0x2C)) + 14);
+  builder_.items = {item(png, ".PNG", 1), item(tiff, ".TIF", 1), item(gif, ".GIF", 1)};
   const QString damaged = saver();
 
   // The real standard error goes to a file for the length of the renders.
@@ -185,15 +190,17 @@ TEST_F(RenderCommandTest, DamagedPicturesPrintOnlySaverkitsLine) {
   ::dup2(file, STDERR_FILENO);
   ::close(file);
   std::vector<Result> results;
-  for (int index : {0, 1}) results.push_back(render(damaged, index, 1, "never.png"));
+  for (int index : {0, 1, 2}) results.push_back(render(damaged, index, 1, "never.png"));
   std::fflush(stderr);
   ::dup2(saved, STDERR_FILENO);
   ::close(saved);
 
-  for (const Result& result : results) {
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(results[i].status, 1);
+    EXPECT_EQ(results[i].err.count('\n'), 1) << results[i].err.toStdString();
   }
+  // Qt shows what it could read of the cut GIF: a frame, or saverkit's line.
+  EXPECT_EQ(results[2].err.count('\n'), results[2].status == 0 ? 0 : 1) << results[2].err.toStdString();
   EXPECT_EQ(read("stderr.txt"), QByteArray());
 }
 
@@ -215,4 +222,28 @@ TEST_F(RenderCommandTest, MislabelledPicturesAreShown) {
   EXPECT_LE(qRed(shown), 8);
   EXPECT_GE(qGreen(shown), 247);
   EXPECT_LE(qBlue(shown), 8);
+}
+
+// A picture the budget refuses is named with the budget's reason, as the
+// runtime's trace gives it, not as one that cannot be decoded.
+TEST_F(RenderCommandTest, PicturesOverTheBudgetSayWhy) {
+  const std::vector<QByteArray> rows(1, QByteArray(10000 * 8, '\x7f'));
+  const QByteArray wide = fixtures::pngFile({10000, 10000}, 16, 6, rows);  // 1.2 GB once decoded
+  builder_.items = {item(wide, ".PNG", 0), item("no picture in here", ".PNG", 0)};
+  const QString path = saver();
+  const struct {
+    int item;
+    const char* says;
+  } cases[] = {
+      {0, "item 0 is over the picture budget: a PNG of 10000 x 10000 needs 1145 MB, more than the 512 MB a picture "
+          "may take\n"},
+      {1, "item 1 cannot be decoded\n"},
+  };
+  for (const auto& c : cases) {
+    const Result result = render(path, c.item, 1, "never.png");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.startsWith("saverkit: ")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.endsWith(QLatin1String(c.says))) << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(fixture_.path("never.png")));
+  }
 }

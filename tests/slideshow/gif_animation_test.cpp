@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -133,3 +135,86 @@ TEST(GifAnimation, TransparentPixelsAreKeyedAndTheTreatmentApplies) {
 }
 
 }  // namespace
+
+namespace {
+
+// A GIF whose logical screen is `canvas` and whose frames are 2 x 2 pixels:
+// a file of a few hundred bytes that asks for a huge canvas.
+QByteArray gifOnCanvas(QSize canvas, int frames) {
+  QByteArray gif = fixtures::gifFile({2, 2}, {qRgb(0, 0, 0), qRgb(255, 255, 255)},
+                                     std::vector<std::vector<int>>(size_t(frames), {0, 1, 1, 0}));
+  gif[6] = char(canvas.width() & 0xFF);
+  gif[7] = char(canvas.width() >> 8);
+  gif[8] = char(canvas.height() & 0xFF);
+  gif[9] = char(canvas.height() >> 8);
+  return gif;
+}
+
+// Builds with a sanitizer run the same code several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 5;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kSlowdown = 5;
+#else
+constexpr int kSlowdown = 1;
+#endif
+#else
+constexpr int kSlowdown = 1;
+#endif
+
+}  // namespace
+
+// However many frames it has, an ordinary GIF animates; a canvas too large to
+// step through within a tick is never loaded for animation.
+TEST(GifAnimation, LoadsByCanvasNotByFrameCount) {
+  const struct {
+    QSize canvas;
+    int frames;
+    bool loads;
+  } cases[] = {
+      {{1280, 720}, 150, true},
+      {{1280, 1024}, 2, true},
+      {{65535, 680}, 2, false},
+      {{1281, 1024}, 2, false},
+  };
+  for (const auto& c : cases) {
+    GifAnimation gif;
+    EXPECT_EQ(gif.load(gifOnCanvas(c.canvas, c.frames), 0), c.loads) << c.canvas.width() << " x " << c.canvas.height();
+    if (c.loads) {
+      EXPECT_EQ(gif.frameCount(), c.frames);
+    }
+  }
+}
+
+// One frame step of the largest canvas that animates (decode, key, scale to a
+// 1080p picture rectangle) stays within a 20 ms tick; sanitizer builds get
+// their slowdown as headroom. The median of a few steps, so that one
+// preempted step on a shared machine does not decide.
+TEST(GifAnimation, AFrameStepOfTheLargestAnimatedCanvasFitsATick) {
+  const QSize canvas(1280, 1024);
+  GifWriter writer(canvas, 0);
+  for (int i = 0; i < 6; ++i) {
+    QImage frame(canvas, QImage::Format_RGB32);
+    frame.fill(frameColour(i));
+    for (int y = i; y < canvas.height(); y += 9) {
+      for (int x = 0; x < canvas.width(); x += 5) frame.setPixel(x, y, frameColour(i + x + y));
+    }
+    writer.addFrame(frame, 0);
+  }
+  GifAnimation gif;
+  ASSERT_TRUE(gif.load(writer.finish(), 0));
+  gif.start(0);
+  gif.frameToDraw(QSize(1728, 1080));
+  std::vector<qint64> steps;
+  for (int i = 1; i < 6; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    gif.advance(i);
+    ASSERT_FALSE(gif.frameToDraw(QSize(1728, 1080)).isNull());
+    steps.push_back(timer.elapsed());
+    EXPECT_EQ(gif.frameIndex(), i);
+  }
+  std::sort(steps.begin(), steps.end());
+  EXPECT_LE(steps[steps.size() / 2], 20 * kSlowdown) << "median step " << steps[steps.size() / 2] << " ms";
+}
