@@ -398,7 +398,7 @@ void Show::presentLoadedFrame(int index, const slideshow::SlideLoader::Result& r
       // Every screen shows the first frame at once, not only the one it was
       // composed for.
       for (int i = 0; i < surfaces_.screenCount(); ++i) {
-        if (!result.desktop && i != result.screen) takeFirstFrame(i, result.screen);
+        if (!result.desktop && i != result.screen) surfaces_.takeFirstFrame(i, result.screen);
         surfaces_.screen(i).lastFrame = surfaces_.screen(i).BufferMain;
         view_.repaintScreen(i, QRegion(), false);
       }
@@ -408,20 +408,6 @@ void Show::presentLoadedFrame(int index, const slideshow::SlideLoader::Result& r
     }
   }
   ShowNextDirectly = false;
-}
-
-// The first frame on a further screen: the composed frame where that screen
-// has the size it was composed for, else the screen's own background.
-void Show::takeFirstFrame(int screen, int composedOn) {
-  slideshow::DisplaySurfaces::Screen& target = surfaces_.screen(screen);
-  const QImage& composed = surfaces_.screen(composedOn).BufferMain;
-  if (target.geometry.size() == composed.size()) {
-    target.BufferMain = composed;
-  } else if (!target.backg.isNull()) {
-    target.BufferMain =
-        slideshow::fullBackground(target.backg, target.geometry.size()).convertToFormat(QImage::Format_RGB32);
-    if (target.BufferMain.constBits() == target.backg.constBits()) target.BufferMain.detach();
-  }
 }
 
 // The next slide is composed on a worker while this one is shown, so that

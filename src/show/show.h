@@ -163,7 +163,6 @@ class Show : private slideshow::SlideTimerHost {
   void createPictureAnimation();
   void prepareSlideAnimation(int index, const slideshow::SlideLoader::Result& result);
   void presentLoadedFrame(int index, const slideshow::SlideLoader::Result& result);
-  void takeFirstFrame(int screen, int composedOn);
   void StartTransition(int screen);
   bool showMovieItem(int index);
   void showBackgrounds();
