@@ -9,6 +9,8 @@ SAVERKIT_PACKAGES=(
   libfluidsynth-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils fonts-dejavu-core time python3 openssl
+  # xrandr: the RandR monitors of the end-to-end tests.
+  x11-xserver-utils
   # ffmpeg makes the short videos of the video tests; mpv is the yardstick
   # of the video benchmark.
   ffmpeg mpv

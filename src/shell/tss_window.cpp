@@ -59,13 +59,10 @@ TSSWindow::TSSWindow(const RunModeChoice& choice, const QString& executablePath,
       applicationTitle_(defaultApplicationTitle()),
       show_(data_.package, data_.settings, {*this, clock_, random_, launcher_, trace}),
       overlays_(data_.package.resources, data_.settings, {}, random_, trace),
-      Timer(new QTimer(this)),
+      Timer(new SystemSlideTimer([this] { show_.TimerTimer(); }, this)),
       finisher_(show_.flags(), finisherHooks()),
       closeSteps_(closeHooks()) {
   show_.addComponent(overlays_);
-  Timer->setObjectName(QStringLiteral("Timer"));
-  Timer->setInterval(slideshow::kInitialSlideIntervalMs);
-  connect(Timer, &QTimer::timeout, this, [this] { show_.TimerTimer(); });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(picture_);
@@ -333,13 +330,7 @@ void TSSWindow::repaintScreen(int screen, const QRegion& region, bool now) {
   }
 }
 
-void TSSWindow::applySlideTimer(bool enabled, int intervalMs) {
-  if (enabled) {
-    Timer->start(intervalMs);
-  } else {
-    Timer->stop();
-  }
-}
+void TSSWindow::applySlideTimer(bool enabled, int intervalMs) { Timer->apply(enabled, intervalMs); }
 
 void TSSWindow::animationScheduleChanged() {
   if (animationTimer_ != nullptr) animationTimer_->reschedule();

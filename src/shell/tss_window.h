@@ -14,10 +14,10 @@
 #include "show_finisher.h"
 #include "show_view.h"
 #include "start_up_steps.h"
+#include "system_slide_timer.h"
 #include "transition_launcher.h"
 
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -128,7 +128,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   overlays::OverlayComponent overlays_;  // the clock and the calendar
   QImage desktopAtStart_;  // screen 0 as the desktop looked before the window appeared
   std::vector<std::unique_ptr<ScreenWindow>> screenWindows_;  // screens 1 and up
-  QTimer* Timer;                             // the slide timer; the show decides when it runs
+  SystemSlideTimer* Timer;                   // the slide timer; the show decides when it runs
   AnimationTimer* animationTimer_ = nullptr;  // GifTimer, paced to the screen's refresh
   EventLoopStallWatch* stallWatch_ = nullptr;  // while a traced show runs
   std::unique_ptr<ExitDecision> exitDecision_;

@@ -60,8 +60,12 @@ void Show::createFirstScreen(QSize size, const QImage& desktop) {
 }
 
 void Show::addScreen(const QRect& geometry, const QImage& desktop) {
-  desktopCopies_.push_back(desktop);
+  const int before = surfaces_.screenCount();
   surfaces_.addScreen(geometry, std::make_unique<slideshow::NullHardwareCanvas>(), 0);
+  if (surfaces_.screenCount() == before) return;
+  desktopCopies_.push_back(desktop);
+  // Like the first screen, a further one shows the desktop until its first frame.
+  if (desktop.size() == geometry.size()) surfaces_.screen(before).BufferMain = desktop.convertToFormat(QImage::Format_RGB32);
 }
 
 QImage Show::desktopAtStart(int screen) const {
@@ -179,7 +183,9 @@ void Show::clearDesktopStart() {
 // --- the course of the slides --------------------------------------------------
 
 void Show::TimerTimer() {
-  if (slideTimer_) slideTimer_->TimerTimer();
+  if (!slideTimer_) return;
+  say(QStringLiteral("Slide timer fired at %1 ms").arg(clock_.nowMs() - startedMs_));
+  slideTimer_->TimerTimer();
 }
 
 void Show::StartSlideTimer() {
@@ -220,7 +226,11 @@ void Show::Resume() {
   if (slideTimer_) slideTimer_->Resume();
 }
 
-void Show::applySlideTimer(bool enabled, int intervalMs) { view_.applySlideTimer(enabled, intervalMs); }
+// The times of the trace tell how long each slide really lasted.
+void Show::applySlideTimer(bool enabled, int intervalMs) {
+  if (enabled) say(QStringLiteral("Slide timer set to %1 ms at %2 ms").arg(intervalMs).arg(clock_.nowMs() - startedMs_));
+  view_.applySlideTimer(enabled, intervalMs);
+}
 
 void Show::FinishScreenSaver() { view_.finishShow(); }
 
@@ -280,6 +290,7 @@ bool Show::showMovieItem(int index) {
     if (taking.durationFromNowOn) record.Duration = *taking.durationFromNowOn;
     movieHolder_ = component;
     movieKind_ = item.kind;
+    shownItem_ = -1;  // no picture on screen while the movie plays
     // The player's panel lies over the backgrounds.
     showBackgrounds();
     // A movie has been shown: desktop start is over for this run.
@@ -312,7 +323,8 @@ void Show::showBackgrounds() {
 
 // F2: the shown picture becomes the desktop's wallpaper; the show goes on.
 void Show::SetCurrentImageAsWallpaper() {
-  const int item = lastItem_;
+  // The picture on screen: an item that could not be shown left the one before.
+  const int item = shownItem_;
   if (item < 0 || item >= static_cast<int>(package_.items.size())) return;
   if (slideshow::SlideLoader::isMovieItem(package_.items[static_cast<size_t>(item)].Ext)) return;
   writeNotice(QStringLiteral("Setting this picture as wallpaper"), QPoint(100, 200));
@@ -376,17 +388,19 @@ void Show::prepareSlideAnimation(int index, const slideshow::SlideLoader::Result
 void Show::presentLoadedFrame(int index, const slideshow::SlideLoader::Result& result) {
   if (result.composed) {
     if (!result.desktop) {
+      shownItem_ = index;
       // The desktop as it looked at the start has been replaced: its copies go.
       desktopCopies_.clear();
       say(QStringLiteral("Item %1 shown on screen %2").arg(index).arg(result.screen));
       for (ShowComponent* component : components_) component->itemShown(index, result.screen);
     }
     if (ShowNextDirectly) {
+      // Every screen shows the first frame at once, not only the one it was
+      // composed for.
       for (int i = 0; i < surfaces_.screenCount(); ++i) {
-        if (result.desktop || i == result.screen) {
-          surfaces_.screen(i).lastFrame = surfaces_.screen(i).BufferMain;
-          view_.repaintScreen(i, QRegion(), false);
-        }
+        if (!result.desktop && i != result.screen) surfaces_.takeFirstFrame(i, result.screen);
+        surfaces_.screen(i).lastFrame = surfaces_.screen(i).BufferMain;
+        view_.repaintScreen(i, QRegion(), false);
       }
       startPictureAnimation();
     } else {

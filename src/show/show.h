@@ -90,6 +90,8 @@ class Show : private slideshow::SlideTimerHost {
   slideshow::SlideTimer* slideTimer() { return slideTimer_.get(); }
   slideshow::PictureAnimation* animation() { return animation_.get(); }
   int lastItem() const override { return lastItem_; }
+  // The picture item on screen; −1 before the first, on the desktop and while a movie plays.
+  int shownItem() const { return shownItem_; }
   // A downloaded item joins the running show: `append` adds it to the
   // package's item lists (AddExternalItem), and the sequencer counts the
   // items again at its next choice.
@@ -195,6 +197,7 @@ class Show : private slideshow::SlideTimerHost {
   bool ShowNextDirectly = true;
   bool desktopStart_ = false;
   int lastItem_ = -1;
+  int shownItem_ = -1;
   int itemToPrepare_ = -1;  // chosen while a transition ran: prepared at its end
   int64_t startedMs_ = 0;
 

@@ -1,5 +1,6 @@
 #include "display_surfaces.h"
 
+#include "background_row.h"
 #include "cleared_image.h"
 #include "picture_buffer_pool.h"
 
@@ -46,6 +47,17 @@ int DisplaySurfaces::takeNextScreen() {
   rotation_ = screenCount_ > 0 ? (rotation_ + 1) % screenCount_ : 0;
   currentScreen_ = rotation_;
   return rotation_;
+}
+
+void DisplaySurfaces::takeFirstFrame(int screen, int composedOn) {
+  Screen& target = screens_.at(static_cast<size_t>(screen));
+  const QImage& composed = screens_.at(static_cast<size_t>(composedOn)).BufferMain;
+  if (target.geometry.size() == composed.size()) {
+    target.BufferMain = composed;  // shared until either is drawn on
+  } else if (!target.backg.isNull()) {
+    target.BufferMain = fullBackground(target.backg, target.geometry.size()).convertToFormat(QImage::Format_RGB32);
+    if (target.BufferMain.constBits() == target.backg.constBits()) target.BufferMain.detach();
+  }
 }
 
 void DisplaySurfaces::release(const std::function<void(const QString&)>& log) {

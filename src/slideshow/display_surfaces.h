@@ -42,6 +42,9 @@ class DisplaySurfaces {
   int takeNextScreen();
   // The screen takeNextScreen will give, without taking it.
   int peekNextScreen() const { return screenCount_ > 0 ? (rotation_ + 1) % screenCount_ : 0; }
+  // The first frame of the show on a further screen: the frame composed on
+  // screen `composedOn` where this screen has its size, else its background.
+  void takeFirstFrame(int screen, int composedOn);
   int currentScreen() const { return currentScreen_; }
   void setCurrentScreen(int index) { currentScreen_ = index; }
 

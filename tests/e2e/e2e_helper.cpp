@@ -2,6 +2,7 @@
 //
 //   e2e_helper picture OUT WIDTH HEIGHT #RRGGBB   a picture of one colour (format from OUT's suffix)
 //   e2e_helper pixel X Y                          prints the colour on screen at (X, Y) as #rrggbb
+//                                                 (on whichever monitor holds the point)
 //   e2e_helper shot OUT                           saves what the screen shows as a PNG
 //   e2e_helper changed A B                        prints the rectangle around the pixels in which two
 //                                                 shots differ as WxH+X+Y, or "none"
@@ -51,10 +52,13 @@ int makePicture(const QStringList& args) {
 
 int printPixel(const QStringList& args) {
   if (args.size() != 3) return usage();
-  QScreen* screen = QGuiApplication::primaryScreen();
+  QPoint at(args[1].toInt(), args[2].toInt());
+  // A point on a further monitor is read from that monitor.
+  QScreen* screen = QGuiApplication::screenAt(at);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return 1;
   const QImage shot = screen->grabWindow(0).toImage();
-  const QPoint at(args[1].toInt(), args[2].toInt());
+  at -= screen->geometry().topLeft();
   if (!shot.rect().contains(at)) return 1;
   std::printf("%s\n", qPrintable(QColor(shot.pixel(at)).name()));
   return 0;

@@ -219,6 +219,28 @@ TEST_F(MovieItemTest, AnEndReportedWhileTheVideoIsTakenWaitsForTheTimerToSettle)
   EXPECT_LE(view_.timerIntervalMs, 1);
 }
 
+// F2 acts on the picture on screen: none while a movie plays, and one whose
+// player is missing leaves the picture before it there.
+TEST_F(MovieItemTest, NoPictureIsShownWhileAMoviePlays) {
+  struct Case {
+    const char* ext;
+    bool withPlayers;
+    int shownDuringMovie;
+  };
+  for (const Case c : {Case{".MP4", true, -1}, Case{".SWF", true, -1}, Case{".AVI", false, 0}}) {
+    show_.reset();  // its worker may still read the package that build() replaces
+    build(c.ext, -1, 2);
+    Show& show = start(c.withPlayers);
+    EXPECT_EQ(show.shownItem(), 0) << c.ext;
+    show.TimerTimer();
+    EXPECT_EQ(show.shownItem(), c.shownDuringMovie) << c.ext;
+    show.next();
+    show.TimerTimer();
+    EXPECT_EQ(show.shownItem(), 2) << c.ext;
+    EXPECT_EQ(centre(), kBlue) << c.ext;
+  }
+}
+
 TEST_F(MovieItemTest, ASingleVideoFirstOnScreenLeavesTheTimerOff) {
   build(".MKV", -1, 2, true);
   Show& show = start();
