@@ -27,19 +27,16 @@ QImage alignedPicture(QSize size) {
                 QImage::Format_RGB32, [](void* data) { std::free(data); }, memory);
 }
 
-}  // namespace
+// The kinds of asynchronous request, in the low bits of their reply
+// number; the rest is the count of loads when the request was made.
+enum Request : uint64_t { kLoad = 1, kWidth = 2, kHeight = 3 };
+constexpr uint64_t requestNumber(int64_t loads, Request kind) { return uint64_t(loads) << 2 | kind; }
 
-MpvVideoPlayer::MpvVideoPlayer() = default;
-
-// libmpv, its threads and its decoders start with the first video: a show
-// without videos never pays for them.
-bool MpvVideoPlayer::ensureStarted() {
-  if (started_) return render_ != nullptr;
-  started_ = true;
-  // libmpv refuses to start under a locale whose numbers are not C's.
-  std::setlocale(LC_NUMERIC, "C");
-  mpv_ = mpv_create();
-  if (mpv_ == nullptr) return false;
+// libmpv started with every option the videos need, and its software
+// renderer; {null, null} when either fails. Runs on the starting thread.
+std::pair<mpv_handle*, mpv_render_context*> startLibmpv(const QByteArray& audioOutput) {
+  mpv_handle* mpv = mpv_create();
+  if (mpv == nullptr) return {nullptr, nullptr};
   const std::pair<const char*, const char*> options[] = {
       {"vo", "libmpv"},          {"hwdec", "no"},        {"idle", "yes"},
       {"keep-open", "no"},       {"terminal", "no"},     {"config", "no"},
@@ -49,30 +46,68 @@ bool MpvVideoPlayer::ensureStarted() {
       // Pictures are rendered when they are due, never waited for on this thread.
       {"video-timing-offset", "0"},
   };
-  for (const auto& [name, value] : options) mpv_set_option_string(mpv_, name, value);
-  const QByteArray audioOutput = sound::audioOutputFromEnvironment().toUtf8();
-  if (!audioOutput.isEmpty()) mpv_set_option_string(mpv_, "ao", audioOutput.constData());
-  if (mpv_initialize(mpv_) < 0) {
-    mpv_terminate_destroy(mpv_);
-    mpv_ = nullptr;
-    return false;
+  for (const auto& [name, value] : options) mpv_set_option_string(mpv, name, value);
+  if (!audioOutput.isEmpty()) mpv_set_option_string(mpv, "ao", audioOutput.constData());
+  if (mpv_initialize(mpv) < 0) {
+    mpv_terminate_destroy(mpv);
+    return {nullptr, nullptr};
   }
   mpv_render_param params[] = {
       {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
       {MPV_RENDER_PARAM_INVALID, nullptr},
   };
-  if (mpv_render_context_create(&render_, mpv_, params) < 0) {
-    render_ = nullptr;
-    mpv_terminate_destroy(mpv_);
-    mpv_ = nullptr;
-    return false;
+  mpv_render_context* render = nullptr;
+  if (mpv_render_context_create(&render, mpv, params) < 0) {
+    mpv_terminate_destroy(mpv);
+    return {nullptr, nullptr};
   }
+  return {mpv, render};
+}
+
+}  // namespace
+
+MpvVideoPlayer::MpvVideoPlayer() = default;
+
+// libmpv, its threads and its decoders start with the first video: a show
+// without videos never pays for them. Loading the library and starting it
+// take a good part of a second, so that happens on a thread of its own; the
+// video waits for it, the window does not.
+void MpvVideoPlayer::beginStart() {
+  started_ = true;
+  starting_ = true;
+  // libmpv refuses to start under a locale whose numbers are not C's.
+  std::setlocale(LC_NUMERIC, "C");
+  const QByteArray audioOutput = sound::audioOutputFromEnvironment().toUtf8();
+  starter_ = std::thread([this, audioOutput] {
+    startResult_ = startLibmpv(audioOutput);  // read after this thread is joined
+    QMetaObject::invokeMethod(this, [this] { finishStart(); }, Qt::QueuedConnection);
+  });
+}
+
+void MpvVideoPlayer::joinStarter() {
+  if (!starter_.joinable()) return;
+  starter_.join();
+  starting_ = false;
+  std::tie(mpv_, render_) = std::exchange(startResult_, {nullptr, nullptr});
+  if (render_ == nullptr) return;
   mpv_render_context_set_update_callback(render_, &MpvVideoPlayer::onUpdate, this);
   mpv_set_wakeup_callback(mpv_, &MpvVideoPlayer::onWakeup, this);
-  return true;
+  if (!keepAspect_) applyKeepAspect();
+}
+
+// The video asked for while libmpv started plays now.
+void MpvVideoPlayer::finishStart() {
+  joinStarter();
+  if (!active_) return;
+  if (render_ == nullptr) {
+    reportEnd(sound::PlayResult::Failed);
+    return;
+  }
+  load();
 }
 
 MpvVideoPlayer::~MpvVideoPlayer() {
+  joinStarter();
   // No callback may come once the objects are gone; posted work dies with this QObject.
   if (render_ != nullptr) {
     mpv_render_context_set_update_callback(render_, nullptr, nullptr);
@@ -98,29 +133,54 @@ void MpvVideoPlayer::onUpdate(void* self) {
 
 void MpvVideoPlayer::play(const QString& file, bool mute) {
   active_ = true;
-  if (!ensureStarted()) {
+  file_ = file;
+  mute_ = mute;
+  if (!started_) beginStart();
+  if (starting_) return;  // it plays once libmpv has started
+  if (render_ == nullptr) {
     const int64_t at = loads_;
     QMetaObject::invokeMethod(
         this, [this, at] { if (loads_ == at) reportEnd(sound::PlayResult::Failed); }, Qt::QueuedConnection);
     return;
   }
-  mpv_set_property_string(mpv_, "mute", mute ? "yes" : "no");
-  const QByteArray path = QFile::encodeName(file);
+  load();
+}
+
+// Every command is queued on libmpv's thread and never waited for: the
+// thread may be busy with the end of the last file, or opening this one.
+void MpvVideoPlayer::load() {
+  int mute = mute_ ? 1 : 0;
+  mpv_set_property_async(mpv_, 0, "mute", MPV_FORMAT_FLAG, &mute);
+  const QByteArray path = QFile::encodeName(file_);
   const char* command[] = {"loadfile", path.constData(), "replace", nullptr};
-  if (mpv_command(mpv_, command) < 0) {
+  ++loads_;
+  if (mpv_command_async(mpv_, requestNumber(loads_, kLoad), command) < 0) {
+    ++ends_;  // no end event follows a load that was never queued
     const int64_t at = loads_;
     QMetaObject::invokeMethod(
         this, [this, at] { if (loads_ == at) reportEnd(sound::PlayResult::Failed); }, Qt::QueuedConnection);
-    return;
   }
-  ++loads_;
 }
 
 void MpvVideoPlayer::close() {
   active_ = false;
+  file_.clear();
   if (mpv_ == nullptr) return;
   const char* command[] = {"stop", nullptr};
-  mpv_command(mpv_, command);
+  mpv_command_async(mpv_, 0, command);
+}
+
+void MpvVideoPlayer::setKeepAspect(bool keep) {
+  if (keep == keepAspect_) return;
+  keepAspect_ = keep;
+  applyKeepAspect();
+  redrawDue_ = true;
+}
+
+void MpvVideoPlayer::applyKeepAspect() {
+  if (mpv_ == nullptr) return;
+  int flag = keepAspect_ ? 1 : 0;
+  mpv_set_property_async(mpv_, 0, "keepaspect", MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvVideoPlayer::setOutputSize(QSize size) {
@@ -153,13 +213,32 @@ void MpvVideoPlayer::handleEvents() {
         if (ends_ == loads_) reportEnd(sound::playResultFromMpvEndReason(end->reason));
         break;
       }
-      case MPV_EVENT_VIDEO_RECONFIG: {
+      case MPV_EVENT_COMMAND_REPLY:
+        // A load that failed as a command has no end event of its own.
+        if ((event->reply_userdata & 3) == kLoad && event->error < 0) {
+          ++ends_;
+          if (event->reply_userdata >> 2 == uint64_t(loads_) && ends_ == loads_) {
+            reportEnd(sound::PlayResult::Failed);
+          }
+        }
+        break;
+      case MPV_EVENT_VIDEO_RECONFIG:
         if (!active_) break;
-        int64_t width = 0;
-        int64_t height = 0;
-        mpv_get_property(mpv_, "dwidth", MPV_FORMAT_INT64, &width);
-        mpv_get_property(mpv_, "dheight", MPV_FORMAT_INT64, &height);
-        if (width > 0 && height > 0 && events_.sized) events_.sized(QSize(int(width), int(height)));
+        // Asked for, not waited for; the replies come as events.
+        natural_ = QSize();
+        mpv_get_property_async(mpv_, requestNumber(loads_, kWidth), "dwidth", MPV_FORMAT_INT64);
+        mpv_get_property_async(mpv_, requestNumber(loads_, kHeight), "dheight", MPV_FORMAT_INT64);
+        break;
+      case MPV_EVENT_GET_PROPERTY_REPLY: {
+        const auto* property = static_cast<const mpv_event_property*>(event->data);
+        if (!active_ || event->reply_userdata >> 2 != uint64_t(loads_) || event->error < 0 || property == nullptr ||
+            property->format != MPV_FORMAT_INT64 || property->data == nullptr) {
+          break;
+        }
+        const int value = int(*static_cast<const int64_t*>(property->data));
+        if ((event->reply_userdata & 3) == kWidth) natural_.setWidth(value);
+        if ((event->reply_userdata & 3) == kHeight) natural_.setHeight(value);
+        if (natural_.width() > 0 && natural_.height() > 0 && events_.sized) events_.sized(natural_);
         break;
       }
       default:

@@ -2,6 +2,7 @@
 
 #include "extraction.h"
 #include "panel_placement.h"
+#include "placement.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +73,9 @@ void VideoItemComponent::videoSized(QSize natural) {
   QSize output = panelRect_.size();
   // A panel one pixel larger than the video shows it unscaled, with a black edge.
   if (output == natural + QSize(1, 1)) output = natural;
+  // Stretched, the video covers the whole panel whatever its shape; in every
+  // other mode the panel has the video's shape already.
+  environment_.player.setKeepAspect(sizeMode_ != slideshow::kSizeStretch);
   environment_.player.setOutputSize(output);
   if (environment_.panel) {
     environment_.panel->setGeometry(panelRect_);

@@ -27,6 +27,9 @@ class VideoPlayer {
   virtual void play(const QString& file, bool mute) = 0;
   // The size pictures are rendered at (the panel's), empty for none.
   virtual void setOutputSize(QSize size) = 0;
+  // Whether the picture keeps the video's shape inside the output size
+  // (black bars where it does not fill it) or is stretched over all of it.
+  virtual void setKeepAspect(bool keep) = 0;
   // Stops and closes the file; no end is reported for it.
   virtual void close() = 0;
 };

@@ -25,9 +25,7 @@
   X(fluid_player_play)                 \
   X(fluid_player_stop)                 \
   X(fluid_player_get_status)           \
-  X(new_fluid_file_renderer)           \
-  X(delete_fluid_file_renderer)        \
-  X(fluid_file_renderer_process_block)
+  X(fluid_synth_write_s16)
 
 namespace sound {
 
@@ -166,18 +164,10 @@ int fluid_player_get_status(fluid_player_t* player) {
   return f != nullptr ? f(player) : FLUID_FAILED;
 }
 
-fluid_file_renderer_t* new_fluid_file_renderer(fluid_synth_t* synth) {
-  const auto f = fluid().new_fluid_file_renderer;
-  return f != nullptr ? f(synth) : nullptr;
-}
-
-void delete_fluid_file_renderer(fluid_file_renderer_t* dev) {
-  if (const auto f = fluid().delete_fluid_file_renderer) f(dev);
-}
-
-int fluid_file_renderer_process_block(fluid_file_renderer_t* dev) {
-  const auto f = fluid().fluid_file_renderer_process_block;
-  return f != nullptr ? f(dev) : FLUID_FAILED;
+int fluid_synth_write_s16(fluid_synth_t* synth, int len, void* lout, int loff, int lincr, void* rout, int roff,
+                          int rincr) {
+  const auto f = fluid().fluid_synth_write_s16;
+  return f != nullptr ? f(synth, len, lout, loff, lincr, rout, roff, rincr) : FLUID_FAILED;
 }
 
 }  // extern "C"

@@ -7,6 +7,11 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 namespace sound {
 namespace {
 
@@ -24,43 +29,91 @@ void quietFluidSynth() {
   (void)done;
 }
 
-// Renders `midi` into `wavPath`; true when at least one block of sound was written.
+// A sample this quiet or quieter is silence (about -72 dB).
+constexpr int kSilence = 8;
+constexpr int kChannels = 2;
+constexpr int kWavHeaderSize = 44;
+
+// The header of a 16-bit stereo PCM WAV holding `frames` frames.
+QByteArray wavHeader(qint64 frames) {
+  const quint32 data = quint32(frames * kChannels * 2);
+  QByteArray header(kWavHeaderSize, '\0');
+  char* at = header.data();
+  auto put32 = [&at](const char* tag, quint32 value) {
+    if (tag != nullptr) std::memcpy(at, tag, 4), at += 4;
+    qToLittleEndian(value, at);
+    at += 4;
+  };
+  auto put16 = [&at](quint16 value) {
+    qToLittleEndian(value, at);
+    at += 2;
+  };
+  put32("RIFF", 36 + data);
+  std::memcpy(at, "WAVE", 4), at += 4;
+  put32("fmt ", 16);
+  put16(1);  // PCM
+  put16(kChannels);
+  put32(nullptr, kSampleRate);
+  put32(nullptr, kSampleRate * kChannels * 2);
+  put16(kChannels * 2);
+  put16(16);
+  put32("data", data);
+  return header;
+}
+
+// Renders `midi` into `wavPath`; true when at least one block of sound was
+// written. FluidSynth's player goes on for seconds after the last note has
+// died away; the file ends where the sound does.
 bool render(const QByteArray& midi, const QString& soundFont, const QString& wavPath, int longestSeconds,
             const std::atomic<bool>* abort) {
   quietFluidSynth();
+  QFile wav(wavPath);
+  if (!wav.open(QIODevice::WriteOnly | QIODevice::Truncate) || wav.write(wavHeader(0)) != kWavHeaderSize) return false;
   fluid_settings_t* settings = new_fluid_settings();
   if (settings == nullptr) return false;
-  const QByteArray target = QFile::encodeName(wavPath);
-  fluid_settings_setstr(settings, "audio.file.name", target.constData());
-  fluid_settings_setstr(settings, "audio.file.type", "wav");
   fluid_settings_setstr(settings, "player.timing-source", "sample");
   fluid_settings_setint(settings, "synth.lock-memory", 0);
   fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
-  fluid_settings_setint(settings, "audio.period-size", kPeriodSize);
-  bool rendered = false;
+  qint64 frames = 0;   // rendered
+  qint64 audible = 0;  // frames up to the last one that is not silence
+  bool failed = false;
   fluid_synth_t* synth = new_fluid_synth(settings);
   fluid_player_t* player = synth != nullptr ? new_fluid_player(synth) : nullptr;
   if (player != nullptr && fluid_synth_sfload(synth, QFile::encodeName(soundFont).constData(), 1) != FLUID_FAILED &&
       fluid_player_add_mem(player, midi.constData(), static_cast<size_t>(midi.size())) == FLUID_OK &&
       fluid_player_play(player) == FLUID_OK) {
-    if (fluid_file_renderer_t* renderer = new_fluid_file_renderer(synth)) {
-      const long longestBlocks = long(longestSeconds) * kSampleRate / kPeriodSize;
-      for (long block = 0; block < longestBlocks && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING; ++block) {
-        if (abort != nullptr && abort->load()) {
-          rendered = false;
+    std::vector<int16_t> block(size_t(kPeriodSize) * kChannels);
+    const long longestBlocks = long(longestSeconds) * kSampleRate / kPeriodSize;
+    for (long n = 0; n < longestBlocks && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING; ++n) {
+      if ((abort != nullptr && abort->load()) ||
+          fluid_synth_write_s16(synth, kPeriodSize, block.data(), 0, kChannels, block.data(), 1, kChannels) !=
+              FLUID_OK) {
+        failed = abort != nullptr && abort->load();
+        break;
+      }
+      for (int i = int(block.size()) - 1; i >= 0; --i) {
+        if (std::abs(int(block[size_t(i)])) > kSilence) {
+          audible = frames + i / kChannels + 1;
           break;
         }
-        if (fluid_file_renderer_process_block(renderer) != FLUID_OK) break;
-        rendered = true;
       }
-      delete_fluid_file_renderer(renderer);  // finishes the WAV header
+      for (int16_t& sample : block) sample = qToLittleEndian(sample);
+      const qint64 bytes = qint64(block.size() * sizeof(int16_t));
+      if (wav.write(reinterpret_cast<const char*>(block.data()), bytes) != bytes) {
+        failed = true;
+        break;
+      }
+      frames += kPeriodSize;
     }
     fluid_player_stop(player);
   }
   if (player != nullptr) delete_fluid_player(player);
   if (synth != nullptr) delete_fluid_synth(synth);
   delete_fluid_settings(settings);
-  return rendered;
+  if (failed || frames == 0) return false;
+  // A melody of silence keeps one block, so that it still plays and ends.
+  const qint64 kept = audible > 0 ? audible : std::min<qint64>(frames, kPeriodSize);
+  return wav.resize(kWavHeaderSize + kept * kChannels * 2) && wav.seek(0) && wav.write(wavHeader(kept)) == kWavHeaderSize;
 }
 
 // A header chunk of at least six bytes and at least one whole track chunk:

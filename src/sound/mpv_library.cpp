@@ -19,6 +19,9 @@
   X(mpv_get_property)                                                                                             \
   X(mpv_command)                                                                                                  \
   X(mpv_command_ret)                                                                                              \
+  X(mpv_command_async)                                                                                            \
+  X(mpv_set_property_async)                                                                                       \
+  X(mpv_get_property_async)                                                                                       \
   X(mpv_free_node_contents)                                                                                       \
   X(mpv_wait_event)                                                                                               \
   X(mpv_set_wakeup_callback)                                                                                      \
@@ -131,6 +134,24 @@ int mpv_command(mpv_handle* ctx, const char** args) {
 int mpv_command_ret(mpv_handle* ctx, const char** args, mpv_node* result) {
   const auto f = mpv().mpv_command_ret;
   return f != nullptr ? f(ctx, args, result) : MPV_ERROR_GENERIC;
+}
+
+// The asynchronous calls queue their work on libmpv's own thread and return
+// at once; the reply comes as an event.
+int mpv_command_async(mpv_handle* ctx, uint64_t reply_userdata, const char** args) {
+  const auto f = mpv().mpv_command_async;
+  return f != nullptr ? f(ctx, reply_userdata, args) : MPV_ERROR_GENERIC;
+}
+
+int mpv_set_property_async(mpv_handle* ctx, uint64_t reply_userdata, const char* name, mpv_format format,
+                           void* data) {
+  const auto f = mpv().mpv_set_property_async;
+  return f != nullptr ? f(ctx, reply_userdata, name, format, data) : MPV_ERROR_GENERIC;
+}
+
+int mpv_get_property_async(mpv_handle* ctx, uint64_t reply_userdata, const char* name, mpv_format format) {
+  const auto f = mpv().mpv_get_property_async;
+  return f != nullptr ? f(ctx, reply_userdata, name, format) : MPV_ERROR_GENERIC;
 }
 
 void mpv_free_node_contents(mpv_node* node) {

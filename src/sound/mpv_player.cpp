@@ -117,35 +117,51 @@ void MpvPlayer::stopRendering() {
   renderResult_.clear();
 }
 
+// Queued on libmpv's thread, never waited for: a file that has just ended
+// keeps that thread busy for a good while (the output drains and closes),
+// and a command that waited would hold up the show as long.
 bool MpvPlayer::load(const QString& source) {
   const QByteArray path = QFile::encodeName(source);
   const char* command[] = {"loadfile", path.constData(), "replace", nullptr};
-  mpv_node result{};
-  if (mpv_command_ret(handle_, command, &result) < 0) return false;
-  // The entry libmpv made for this file: events of earlier files are told
-  // apart by it. Older libmpv does not say; the next start is taken then.
+  const uint64_t request = ++lastRequest_;
+  if (mpv_command_async(handle_, request, command) < 0) return false;
+  pendingLoad_ = request;
+  awaitingStart_ = false;
   currentEntry_ = -1;
-  if (result.format == MPV_FORMAT_NODE_MAP && result.u.list != nullptr) {
-    for (int i = 0; i < result.u.list->num; ++i) {
-      const mpv_node& value = result.u.list->values[i];
-      if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 && value.format == MPV_FORMAT_INT64) {
-        currentEntry_ = value.u.int64;
+  return true;
+}
+
+// The reply to the load of the file playing now: libmpv names the entry it
+// made for the file, by which the events of earlier files are told apart.
+// Older libmpv does not say; the next start is taken then.
+void MpvPlayer::loadReplied(const mpv_event& event) {
+  pendingLoad_ = 0;
+  if (event.error < 0) {
+    deliverEnd(PlayResult::Failed);
+    return;
+  }
+  const auto* reply = static_cast<const mpv_event_command*>(event.data);
+  if (reply != nullptr && reply->result.format == MPV_FORMAT_NODE_MAP && reply->result.u.list != nullptr) {
+    const mpv_node_list& map = *reply->result.u.list;
+    for (int i = 0; i < map.num; ++i) {
+      if (qstrcmp(map.keys[i], "playlist_entry_id") == 0 && map.values[i].format == MPV_FORMAT_INT64) {
+        currentEntry_ = map.values[i].u.int64;
       }
     }
   }
-  mpv_free_node_contents(&result);
   awaitingStart_ = currentEntry_ < 0;
-  return true;
 }
 
 void MpvPlayer::close() {
   ++generation_;
   stopRendering();
   awaitingStart_ = false;
+  pendingLoad_ = 0;
   currentEntry_ = -1;
   if (handle_ != nullptr) {
+    // Not waited for either; the next load is queued behind it.
     const char* command[] = {"stop", nullptr};
-    mpv_command(handle_, command);
+    mpv_command_async(handle_, 0, command);
   }
   removeRenderedFile();
   setFileName(QString());
@@ -163,11 +179,14 @@ void MpvPlayer::drainEvents() {
   while (handle_ != nullptr) {
     mpv_event* event = mpv_wait_event(handle_, 0);
     if (event == nullptr || event->event_id == MPV_EVENT_NONE) return;
-    if (event->event_id == MPV_EVENT_START_FILE && awaitingStart_) {
+    if (event->event_id == MPV_EVENT_COMMAND_REPLY) {
+      if (pendingLoad_ != 0 && event->reply_userdata == pendingLoad_) loadReplied(*event);
+    } else if (event->event_id == MPV_EVENT_START_FILE && awaitingStart_) {
       const auto* start = static_cast<const mpv_event_start_file*>(event->data);
       awaitingStart_ = false;
       currentEntry_ = start != nullptr ? start->playlist_entry_id : -1;
-    } else if (event->event_id == MPV_EVENT_END_FILE && !awaitingStart_ && currentEntry_ >= 0) {
+    } else if (event->event_id == MPV_EVENT_END_FILE && pendingLoad_ == 0 && !awaitingStart_ &&
+               currentEntry_ >= 0) {
       const auto* end = static_cast<const mpv_event_end_file*>(event->data);
       if (end == nullptr || end->playlist_entry_id != currentEntry_) continue;
       currentEntry_ = -1;

@@ -11,6 +11,7 @@
 #include <thread>
 
 struct mpv_handle;
+struct mpv_event;
 
 namespace sound {
 
@@ -21,8 +22,9 @@ namespace sound {
 // first (MidiRenderer, on a thread of its own so the show does not stall)
 // and that file is played; it is deleted when the player closes or plays
 // something else. A MIDI file that does not render ends as failed.
-// libmpv's events are read on the user-interface thread (woken through the
-// Qt event loop), so the end handler runs there.
+// Loads and stops are queued on libmpv's own thread and never waited for;
+// libmpv's events (the replies among them) are read on the user-interface
+// thread (woken through the Qt event loop), so the end handler runs there.
 class MpvPlayer : public MediaPlayer {
  public:
   MpvPlayer();
@@ -39,6 +41,7 @@ class MpvPlayer : public MediaPlayer {
  private:
   bool ensureHandle();
   bool load(const QString& source);
+  void loadReplied(const mpv_event& event);
   void drainEvents();
   void removeRenderedFile();
   void startRendering(const QString& midiFile, const QString& dir);
@@ -47,6 +50,8 @@ class MpvPlayer : public MediaPlayer {
 
   mpv_handle* handle_ = nullptr;
   std::unique_ptr<QObject> wakeTarget_;  // queued calls die with it
+  uint64_t lastRequest_ = 0;             // numbers the loads sent to libmpv
+  uint64_t pendingLoad_ = 0;             // the load of the current file until libmpv replies, else 0
   bool awaitingStart_ = false;           // a file was loaded; its start has not been seen yet
   int64_t currentEntry_ = -1;            // libmpv's playlist entry of the file playing now
   QString renderedFile_;

@@ -111,5 +111,59 @@ TEST_F(MpvVideoPlayerTest, AClipPlaysToItsEnd) {
   EXPECT_TRUE(results_.empty()) << "no end for a file closed on purpose";
 }
 
+// A wide yellow clip in a square output: kept in shape it lies between
+// black bars; stretched, it covers the output to its corners.
+TEST_F(MpvVideoPlayerTest, AStretchedPictureCoversTheWholeOutput) {
+  const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+  if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg makes the clip";
+  const QString clip = dir_.filePath(QStringLiteral("SSIMG.MKV"));
+  ASSERT_EQ(QProcess::execute(ffmpeg, {"-v", "error", "-f", "lavfi", "-i", "color=c=yellow:size=96x32:rate=10", "-t",
+                                       "3", "-c:v", "mpeg4", "-q:v", "2", "-y", clip}),
+            0);
+  auto yellow = [](QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) < 60; };
+  for (const bool keep : {true, false}) {
+    sizes_.clear();
+    results_.clear();
+    frames_ = 0;
+    player_->play(clip, true);
+    runUntil([this] { return !sizes_.empty(); }, 10000);
+    ASSERT_FALSE(sizes_.empty());
+    player_->setKeepAspect(keep);
+    player_->setOutputSize(QSize(48, 48));
+    // A few pictures, so that the last one is drawn the new way.
+    runUntil([this] { return frames_ >= 5; }, 10000);
+    ASSERT_GE(frames_, 5);
+    ASSERT_EQ(lastFrame_.size(), QSize(48, 48));
+    EXPECT_TRUE(yellow(lastFrame_.pixel(24, 24))) << "the middle, keep " << keep;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(47, 0), QPoint(0, 47), QPoint(47, 47)}) {
+      EXPECT_EQ(yellow(lastFrame_.pixel(corner)), !keep) << "keep " << keep << " at " << corner.x() << "," << corner.y();
+      if (keep) EXPECT_EQ(lastFrame_.pixel(corner) & 0xFFFFFF, 0u) << "a black bar";
+    }
+    player_->close();
+    player_->setOutputSize({});
+  }
+}
+
+// Starting libmpv (and loading it) takes a good part of a second: the first
+// video waits for it, the caller does not.
+TEST_F(MpvVideoPlayerTest, TheFirstVideoDoesNotWaitForLibmpvToStart) {
+  const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+  if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg makes the clip";
+  const QString clip = dir_.filePath(QStringLiteral("SSIMG.MKV"));
+  ASSERT_EQ(QProcess::execute(ffmpeg, {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=96x64:rate=10", "-t", "0.5",
+                                       "-c:v", "mpeg4", "-y", clip}),
+            0);
+  QElapsedTimer timer;
+  timer.start();
+  player_->play(clip, true);
+  const qint64 playMs = timer.elapsed();
+  EXPECT_TRUE(player_->valid());
+  runUntil([this] { return !results_.empty(); }, 10000);
+  ASSERT_EQ(results_, std::vector<sound::PlayResult>{sound::PlayResult::Successful});
+  EXPECT_EQ(sizes_.front(), QSize(96, 64));
+  // Started in the caller, libmpv took 28 ms here even with the library loaded already.
+  EXPECT_LT(playMs, 10) << "the first play started libmpv while the caller waited";
+}
+
 }  // namespace
 }  // namespace media

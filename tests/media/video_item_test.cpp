@@ -28,6 +28,7 @@ class FakeVideoPlayer : public VideoPlayer {
     fileBytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
   }
   void setOutputSize(QSize size) override { output = size; }
+  void setKeepAspect(bool keep) override { keepAspect = keep; }
   void close() override { ++closes; }
 
   Events events;
@@ -35,6 +36,7 @@ class FakeVideoPlayer : public VideoPlayer {
   QByteArray fileBytes;
   bool muted = false;
   QSize output;
+  std::optional<bool> keepAspect;
   int closes = 0;
 };
 
@@ -98,6 +100,34 @@ TEST_F(VideoItemTest, TheItemPlaysFromItsTemporaryFileInAPanelPlacedByItsSize) {
   EXPECT_EQ(panel_->frame().size(), QSize(640, 480));
   player_.events.sized(QSize(320, 240));
   EXPECT_EQ(panel_->geometry(), QRect(192, 144, 641, 481)) << "placed once per showing";
+}
+
+// Stretched, a 640 x 480 video covers the whole 1024 x 768 screen, not a
+// 4:3 part of it between black bars; the other modes keep its shape, which
+// their panels have already.
+TEST_F(VideoItemTest, OnlyTheStretchedVideoLosesItsShape) {
+  make();
+  const struct {
+    int mode;
+    QSize natural;
+    QRect panel;
+    QSize output;
+    bool keepAspect;
+  } cases[] = {
+      {1, {640, 480}, {0, 0, 1024, 768}, {1024, 768}, false},
+      {1, {160, 60}, {0, 0, 1024, 768}, {1024, 768}, false},
+      {2, {160, 60}, {432, 354, 161, 61}, {160, 60}, true},
+      {0, {640, 480}, {0, 0, 1024, 769}, {1024, 769}, true},
+      {1, {2000, 500}, {0, 0, 1024, 768}, {1024, 768}, false},
+  };
+  for (const auto& c : cases) {
+    player_.keepAspect.reset();
+    component_->takeMovieItem(videoItem(0, false, c.mode));
+    player_.events.sized(c.natural);
+    EXPECT_EQ(panel_->geometry(), c.panel) << "mode " << c.mode;
+    EXPECT_EQ(player_.output, c.output) << "mode " << c.mode;
+    EXPECT_EQ(player_.keepAspect, std::optional<bool>(c.keepAspect)) << "mode " << c.mode;
+  }
 }
 
 TEST_F(VideoItemTest, TheEndOfAVideoMovesTheShowOnAndDeletesItsFile) {

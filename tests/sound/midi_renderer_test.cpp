@@ -78,3 +78,36 @@ TEST(MidiRenderer, RendersATinyMidiFileToAWavAndLeavesNothingOnFailure) {
   EXPECT_TRUE(MidiRenderer::renderToTemporaryWav(folder + "absent.mid", folder).isEmpty());
   EXPECT_EQ(QDir(folder).entryList({"SSMIDI-*"}, QDir::Files), QStringList());
 }
+
+// FluidSynth's player runs on for seconds after the last note: the WAV ends
+// where the sound dies away, with a well-formed header for what is kept.
+TEST(MidiRenderer, TheRenderedSoundEndsWithTheLastNote) {
+  if (MidiRenderer::soundFont().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/";
+  QFile in(folder + "tune.mid");
+  ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+  in.write(soundtest::midiFile());  // half a second of middle C
+  in.close();
+  const QString wav = MidiRenderer::renderToTemporaryWav(folder + "tune.mid", folder);
+  ASSERT_FALSE(wav.isEmpty());
+  QFile out(wav);
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  const QByteArray bytes = out.readAll();
+  ASSERT_GE(bytes.size(), 44);
+  ASSERT_EQ(bytes.mid(36, 4), QByteArray("data"));
+  const quint32 data = qFromLittleEndian<quint32>(bytes.constData() + 40);
+  EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), quint32(bytes.size() - 8)) << "RIFF size";
+  EXPECT_EQ(data, quint32(bytes.size() - 44)) << "data size";
+  const quint32 frameBytes = 4 * 44100 / 1000;  // stereo 16-bit a millisecond
+  const double ms = double(data) / frameBytes;
+  // The note, and the short release of a piano; the whole render ran to about 3.5 s.
+  EXPECT_GT(ms, 500);
+  EXPECT_LT(ms, 1500);
+  // The sound is still there near the end that was kept: the cut is at its tail, not before.
+  int loudest = 0;
+  for (qsizetype at = bytes.size() - qsizetype(frameBytes) * 20; at + 1 < bytes.size(); at += 2) {
+    loudest = std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(bytes.constData() + at))));
+  }
+  EXPECT_GT(loudest, 0);
+}

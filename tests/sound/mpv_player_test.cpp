@@ -71,6 +71,37 @@ TEST_F(MpvPlayerTest, AHandlerCanPlayTheNextFileFromTheNotice) {
   EXPECT_EQ(ends_, std::vector<PlayResult>(3, PlayResult::Successful));
 }
 
+// libmpv is busy for a good while after a file's end (its output drains and
+// closes): a change of track from the notice must not wait for it, nor must
+// a close or a play in the middle of a file.
+TEST_F(MpvPlayerTest, ChangingTrackNeverWaitsForLibmpv) {
+  const QString wav = write("second.wav", soundtest::wavFile(300, 22050));
+  qint64 longestMs = 0;
+  auto timed = [&longestMs](const std::function<void()>& step) {
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    longestMs = std::max(longestMs, timer.elapsed());
+  };
+  player_.setEndHandler([&](PlayResult result) {
+    ends_.push_back(result);
+    if (ends_.size() < 3) timed([&] {
+        player_.close();
+        player_.play(wav);
+      });
+  });
+  ASSERT_TRUE(player_.play(wav));
+  ASSERT_TRUE(waitFor([this] { return ends_.size() == 3; }));
+  EXPECT_EQ(ends_, std::vector<PlayResult>(3, PlayResult::Successful));
+  ASSERT_TRUE(player_.play(wav));
+  waitFor([] { return false; }, 100);
+  timed([&] { player_.close(); });
+  timed([&] { player_.play(wav); });
+  ASSERT_TRUE(waitFor([this] { return ends_.size() == 4; }));
+  // A wait for libmpv's thread took 300 ms and more here; a queued command returns at once.
+  EXPECT_LT(longestMs, 50);
+}
+
 TEST_F(MpvPlayerTest, ACorruptFileFailsAndAMissingOneDoesNotStart) {
   ASSERT_TRUE(player_.play(write("corrupt.mp3", QByteArray(4000, '\x5a'))));
   ASSERT_TRUE(waitFor([this] { return !ends_.empty(); }));
