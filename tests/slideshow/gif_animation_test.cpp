@@ -175,8 +175,10 @@ TEST(GifAnimation, LoadsByCanvasNotByFrameCount) {
   } cases[] = {
       {{1280, 720}, 150, true},
       {{1280, 1024}, 2, true},
+      {{1920, 1080}, 2, true},
+      {{3840, 2160}, 2, true},
       {{65535, 680}, 2, false},
-      {{1281, 1024}, 2, false},
+      {{3841, 2400}, 2, false},
   };
   for (const auto& c : cases) {
     GifAnimation gif;
