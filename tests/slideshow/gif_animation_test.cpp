@@ -189,8 +189,9 @@ TEST(GifAnimation, LoadsByCanvasNotByFrameCount) {
   }
 }
 
-// One frame step of the largest canvas that animates (decode, key, scale to a
-// 1080p picture rectangle) stays within a 20 ms tick; sanitizer builds get
+// One frame step decoded where it is drawn (the offline renderer's way) of a
+// 1280 x 1024 canvas (decode, key, scale to a 1080p picture rectangle) stays
+// within a 20 ms tick; sanitizer builds get
 // their slowdown as headroom. The median of a few steps, so that one
 // preempted step on a shared machine does not decide.
 TEST(GifAnimation, AFrameStepOfTheLargestAnimatedCanvasFitsATick) {
