@@ -21,7 +21,7 @@ qint64 decodeBytes(QSize size, QImage::Format readerFormat) {
 qint64 animationBytes(QSize canvas, QSize drawSize) {
   const qint64 frame = pictureBytes(canvas, QImage::Format_ARGB32);
   const qint64 scaled = pictureBytes(drawSize.isEmpty() ? canvas : drawSize, QImage::Format_ARGB32_Premultiplied);
-  return 3 * frame + 2 * scaled;
+  return 2 * frame + 4 * scaled;
 }
 
 bool withinByteBudget(qint64 bytes, const QString& what, const PictureBudget& budget, QString* reason) {

@@ -48,18 +48,22 @@ qint64 pictureBytes(QSize size, QImage::Format format);
 // when the conversion cannot reuse that memory (another depth).
 qint64 decodeBytes(QSize size, QImage::Format readerFormat);
 
-// The largest GIF canvas that is animated. Every frame step decodes a whole
-// canvas, keys it and scales it to its place on the user-interface thread: at
-// 1280 x 1024, drawn on a 1080p screen, that still fits a 20 ms tick (a
-// 1920 x 1200 canvas takes about 30 ms, a 65535 x 680 one hundreds). A larger
-// GIF shows its first frame as a still picture.
-inline constexpr qint64 kMaxAnimatedCanvasPixels = qint64(1280) * 1024;
+// The largest GIF canvas that is animated: a 4K canvas (3840 x 2400 covers
+// 3840 x 2160 and 4096 x 2160). Frames are decoded, keyed and scaled to their
+// place on a worker one frame ahead, so the size of a canvas costs the
+// user-interface thread nothing but its drawn frame; what bounds it is the
+// worker keeping pace with a 10 frames a second GIF (a 3840 x 2160 frame
+// takes about half its 100 ms there) and the memory it holds. A larger GIF
+// (a 65535 x 680 canvas takes seconds a frame) shows its first frame as a
+// still picture.
+inline constexpr qint64 kMaxAnimatedCanvasPixels = qint64(3840) * 2400;
 
 // The bytes an animation holds while it plays, whatever its frame count: the
-// reader's canvas, the frame it hands over while that is converted, the frame
-// on screen until the next one replaces it, and the frame scaled to `drawSize`
-// twice over (the one drawn and its successor while it is made). An empty
-// `drawSize` counts the scaled frames at the canvas's size.
+// reader's canvas and the frame it hands over, and four frames as drawn (the
+// one on screen, the next one ready, and the one being made with the copy it
+// is made from: a scaling or a conversion to premultiplied). Drawn frames are
+// counted at `drawSize`; an empty one counts them at the canvas's size (a
+// frame drawn larger is held at its own size).
 qint64 animationBytes(QSize canvas, QSize drawSize = {});
 
 // Whether `bytes` fits the budget. When it does not, the trace says which

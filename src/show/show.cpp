@@ -116,6 +116,7 @@ void Show::createPictureAnimation() {
   settings.motion = {header.SlideZoomPan, header.SlideZoomTilt};
   settings.KeepPreviousFrame = header.KeepPreviousFrame;
   settings.keyColour = loader_->composer().settings().colour1;
+  settings.decodeGifAhead = true;  // a frame step only takes a frame made ready on a worker
   slideshow::PictureAnimation::Hooks hooks;
   hooks.slideIntervalMs = [this] {
     return slideTimer_ ? slideTimer_->intervalMs() : slideshow::kInitialSlideIntervalMs;

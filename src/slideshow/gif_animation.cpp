@@ -12,17 +12,6 @@
 namespace slideshow {
 namespace {
 
-// Pixels the GIF leaves transparent take the key colour at alpha 0.
-void keyTransparent(QImage& frame, QRgb keyColour) {
-  const QRgb key = keyColour & 0x00FFFFFFu;
-  for (int y = 0; y < frame.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
-    for (int x = 0; x < frame.width(); ++x) {
-      if (qAlpha(line[x]) == 0) line[x] = key;
-    }
-  }
-}
-
 // The delay of each frame in ms, from the graphic control blocks, for as
 // many frames as the block structure holds. Qt's reader reports a delay of
 // 0 as 100 ms; here 0 means "the next frame at the next tick".
@@ -67,31 +56,21 @@ std::vector<int> scanFrameDelays(const QByteArray& bytes) {
 
 }  // namespace
 
-bool GifAnimation::openReader() {
-  buffer_.close();
-  buffer_.setBuffer(&bytes_);
-  if (!buffer_.open(QIODevice::ReadOnly)) return false;
-  reader_ = std::make_unique<QImageReader>(&buffer_, "gif");
-  reader_->setAutoTransform(false);
-  limitImageReaderAllocations();
-  readIndex_ = 0;
-  return true;
-}
-
 bool GifAnimation::load(const QByteArray& bytes, QRgb keyColour, FrameTreatment treatment) {
   clear();
   bytes_ = bytes;
   // A canvas too large to animate is shown still by the composer, never
   // stepped through here.
-  if (!gifAnimatable(gifCanvasSize(bytes_)) || !openReader() || !reader_->canRead() || reader_->imageCount() < 1 ||
-      !gifWithinBudget(bytes_, reader_->imageCount())) {
+  reader_ = std::make_unique<GifFrameReader>();
+  if (!gifAnimatable(gifCanvasSize(bytes_)) || !reader_->open(bytes_) || !reader_->reader()->canRead() ||
+      reader_->reader()->imageCount() < 1 || !gifWithinBudget(bytes_, reader_->reader()->imageCount())) {
     clear();
     return false;
   }
-  frameCount_ = reader_->imageCount();
+  frameCount_ = reader_->reader()->imageCount();
   // Qt reports −1 for "repeat forever", a count for a number of repeats and
   // 0 for a GIF without the repetition block.
-  loops_ = reader_->loopCount() != 0;
+  loops_ = reader_->reader()->loopCount() != 0;
   keyColour_ = keyColour;
   treatment_ = std::move(treatment);
   delays_ = scanFrameDelays(bytes_);
@@ -100,13 +79,14 @@ bool GifAnimation::load(const QByteArray& bytes, QRgb keyColour, FrameTreatment 
 }
 
 void GifAnimation::clear() {
+  ahead_.reset();  // the worker stops before what it reads goes
+  onScreen_ = {};
+  aheadView_ = QImage();
   reader_.reset();
-  buffer_.close();
   bytes_.clear();
   treatment_ = {};
   frameCount_ = 0;
   loops_ = false;
-  readIndex_ = 0;
   delays_.clear();
   decoded_ = prepared_ = QImage();
   decodedIndex_ = preparedIndex_ = -1;
@@ -115,11 +95,27 @@ void GifAnimation::clear() {
   shown_ = false;
 }
 
-void GifAnimation::start(int64_t nowMs) {
+void GifAnimation::start(int64_t nowMs, QSize drawSize) {
   frameIndex_ = 0;
   frameStartMs_ = nowMs;
   shown_ = true;
-  decodeFrame(0);  // its delay says when frame 1 is due
+  if (!decodesAhead()) {
+    decodeFrame(0);  // its delay says when frame 1 is due
+    return;
+  }
+  if (!loaded()) return;
+  ahead_.reset();
+  onScreen_ = {};
+  GifFrameAhead::Job job;
+  job.bytes = bytes_;
+  job.frameCount = frameCount_;
+  job.loops = loops_;
+  job.delays = delays_;
+  job.keyColour = keyColour_;
+  job.treatment = treatment_;
+  job.drawSize = drawSize;
+  job.unreadableDelayMs = kUnreadableFrameDelayMs;
+  ahead_ = std::make_unique<GifFrameAhead>(std::move(job));
 }
 
 std::optional<int> GifAnimation::delayMs(int index) const {
@@ -128,6 +124,10 @@ std::optional<int> GifAnimation::delayMs(int index) const {
 }
 
 void GifAnimation::advance(int64_t nowMs) {
+  if (decodesAhead()) {
+    advanceAhead(nowMs);
+    return;
+  }
   if (!loaded() || !shown_) return;
   decodeFrame(frameIndex_);  // its delay is known once it is decoded
   if (nowMs - frameStartMs_ < delayMs(frameIndex_).value_or(kUnreadableFrameDelayMs)) return;
@@ -139,43 +139,86 @@ void GifAnimation::advance(int64_t nowMs) {
 
 std::optional<int64_t> GifAnimation::nextChangeMs(int64_t nowMs) const {
   if (!loaded() || frameCount_ < 2) return std::nullopt;
+  if (decodesAhead()) return nextChangeAheadMs(nowMs);
   if (!shown_) return nowMs;
   if (!loops_ && frameIndex_ == frameCount_ - 1) return std::nullopt;
   return frameStartMs_ + delayMs(frameIndex_).value_or(kUnreadableFrameDelayMs);
 }
 
 void GifAnimation::decodeFrame(int index) {
-  if (!loaded() || index == decodedIndex_ || index < 0 || index >= frameCount_) return;
-  const platform::StderrCapture libraryNoise;  // a damaged frame's warnings go to the trace
-  // The reader only goes forwards: a loop starts it over.
-  if (index < readIndex_ && !openReader()) return;
-  while (readIndex_ <= index) {
-    QImage frame = reader_->read();
-    const int read = readIndex_++;
-    int& delay = delays_[size_t(read)];
-    if (frame.isNull() || !withinPictureBudget(frame.size())) {
-      if (delay < 0) delay = kUnreadableFrameDelayMs;
-      continue;
-    }
-    if (delay < 0) delay = std::max(0, reader_->nextImageDelay());
-    if (read != index) continue;
-    frame.convertTo(QImage::Format_ARGB32);
-    keyTransparent(frame, keyColour_);
-    if (treatment_) treatment_(frame);
-    decoded_ = std::move(frame);
-  }
+  if (!loaded() || decodesAhead() || index == decodedIndex_ || index < 0 || index >= frameCount_) return;
+  QImage frame = reader_->read(index, delays_, keyColour_, treatment_, kUnreadableFrameDelayMs);
   // A frame that could not be read keeps the picture before it, and is not
   // read again until the animation comes back to it.
+  if (!frame.isNull()) decoded_ = std::move(frame);
   decodedIndex_ = index;
 }
 
+// Frame 0 is on screen from the composed frame while the worker prepares it;
+// every later frame is taken once its predecessor has had its delay and it
+// is ready, and begins then.
+void GifAnimation::advanceAhead(int64_t nowMs) {
+  if (!loaded() || !ahead_) return;
+  if (onScreen_.index < 0) {
+    if (auto first = ahead_->take()) takeAhead(std::move(*first));
+    return;
+  }
+  if (!shown_ || (!loops_ && frameIndex_ == frameCount_ - 1)) return;
+  if (nowMs - frameStartMs_ < onScreen_.delayMs) return;
+  auto next = ahead_->take();
+  if (!next) return;  // late: the frame on screen stays
+  takeAhead(std::move(*next));
+  frameStartMs_ = nowMs;
+  shown_ = false;
+}
+
+void GifAnimation::takeAhead(PreparedGifFrame frame) {
+  onScreen_ = std::move(frame);
+  aheadView_ = QImage();
+  frameIndex_ = onScreen_.index;
+  delays_[size_t(frameIndex_)] = onScreen_.delayMs;
+}
+
+std::optional<int64_t> GifAnimation::nextChangeAheadMs(int64_t nowMs) const {
+  const bool waiting = !ahead_ || !ahead_->ready();
+  if (onScreen_.index < 0) return waiting ? nowMs + kLateFramePollMs : nowMs;
+  if (!shown_) return nowMs;
+  if (!loops_ && frameIndex_ == frameCount_ - 1) return std::nullopt;
+  const int64_t due = frameStartMs_ + onScreen_.delayMs;
+  if (due > nowMs) return due;
+  return waiting ? nowMs + kLateFramePollMs : nowMs;
+}
+
+const PreparedGifFrame& GifAnimation::preparedFrame() {
+  if (onScreen_.index >= 0) shown_ = true;
+  return onScreen_;
+}
+
 const QImage& GifAnimation::currentFrame() {
+  if (decodesAhead()) {
+    preparedFrame();
+    if (aheadView_.isNull()) aheadView_ = onScreen_.scaled.isNull() ? onScreen_.padded.inside() : onScreen_.scaled;
+    return aheadView_;
+  }
   shown_ = true;
   decodeFrame(frameIndex_);
   return decoded_;
 }
 
 const QImage& GifAnimation::frameToDraw(QSize size) {
+  if (decodesAhead()) {
+    const QImage& frame = currentFrame();
+    if (frame.size() == size && frame.format() == QImage::Format_ARGB32_Premultiplied) return frame;
+    // Drawn at another size than it was prepared for: scaled here.
+    if (frame.isNull() || size.isEmpty()) return prepared_;
+    if (preparedIndex_ != frameIndex_ || preparedSize_ != size) {
+      prepared_ = frame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      preparedIndex_ = frameIndex_;
+      preparedSize_ = size;
+    }
+    return prepared_;
+  }
   currentFrame();
   if (decoded_.isNull() || size.isEmpty()) return prepared_;
   if (preparedIndex_ != decodedIndex_ || preparedSize_ != size) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "gif_frame_ahead.h"
+#include "gif_frame_reader.h"
 #include "saver_package.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QImageReader>
 #include <QRgb>
 #include <QSize>
 
@@ -22,11 +22,28 @@ namespace slideshow {
 // and the time the frame on screen began. Frames are decoded one after the
 // other as the animation reaches them and only the one on screen is kept,
 // so a long GIF costs the memory of one frame; a loop starts the reader over.
+//
+// Frames are decoded where they are asked for (synchronously: the offline
+// renderer and tests on a manual clock see every frame at its moment), or
+// ahead: a worker prepares the next frame at the size it is drawn while the
+// current one is on screen, and a frame step only takes it once it is ready.
+// A frame that is late keeps the one before on screen; the late frame's
+// delay begins when it is shown, so the GIF runs late instead of the show
+// stalling.
 class GifAnimation {
  public:
   // The item's own treatment of each frame (flips, grey scale, mask), so
   // that the frames drawn by the tick look like the first composed frame.
-  using FrameTreatment = std::function<void(QImage& frame)>;
+  using FrameTreatment = GifFrameReader::FrameTreatment;
+
+  enum class Decoding { Synchronous, Ahead };
+  explicit GifAnimation(Decoding decoding = Decoding::Synchronous) : decoding_(decoding) {}
+  ~GifAnimation() { clear(); }
+  GifAnimation(const GifAnimation&) = delete;
+  GifAnimation& operator=(const GifAnimation&) = delete;
+  // For the next load.
+  void setDecoding(Decoding decoding) { decoding_ = decoding; }
+  bool decodesAhead() const { return decoding_ == Decoding::Ahead; }
 
   // LoadGif: false, and nothing loaded, when the bytes are not a GIF of at
   // least one frame within the picture budget, or its canvas is too large to
@@ -42,8 +59,9 @@ class GifAnimation {
   bool loops() const { return loops_; }
 
   // The animation starts on frame 0 at `nowMs`. The composed frame of the
-  // slide shows frame 0, so it counts as shown.
-  void start(int64_t nowMs);
+  // slide shows frame 0, so it counts as shown. Decoding ahead, the worker
+  // prepares the frames for `drawSize`, starting with frame 0.
+  void start(int64_t nowMs, QSize drawSize = {});
 
   // Steps f and g of the tick, taken before drawing: once the frame on
   // screen has been drawn and its delay has passed, the next frame begins
@@ -54,8 +72,15 @@ class GifAnimation {
   // (smoothly) to `size`, premultiplied. It counts as shown. A frame that
   // cannot be decoded leaves the previous one in place.
   const QImage& frameToDraw(QSize size);
-  // The same frame before scaling (ARGB32). It counts as shown.
+  // The same frame before scaling (ARGB32). It counts as shown. Decoding
+  // ahead, the frame as prepared (padded or scaled).
   const QImage& currentFrame();
+  // Decoding ahead: the frame at the index as the worker prepared it (index
+  // -1 until frame 0 is ready). It counts as shown.
+  const PreparedGifFrame& preparedFrame();
+
+  // How often the ticks look for a frame that is late.
+  static constexpr int kLateFramePollMs = 4;
 
   int frameIndex() const { return frameIndex_; }
   int64_t frameStartMs() const { return frameStartMs_; }
@@ -75,17 +100,18 @@ class GifAnimation {
   static FrameTreatment itemTreatment(const package::SaverPackage& package, int itemIndex);
 
  private:
-  bool openReader();
   void decodeFrame(int index);
+  void advanceAhead(int64_t nowMs);
+  std::optional<int64_t> nextChangeAheadMs(int64_t nowMs) const;
+  void takeAhead(PreparedGifFrame frame);
 
+  Decoding decoding_;
   QByteArray bytes_;
-  QBuffer buffer_;
-  std::unique_ptr<QImageReader> reader_;
+  std::unique_ptr<GifFrameReader> reader_;
   QRgb keyColour_ = 0;
   FrameTreatment treatment_;
   int frameCount_ = 0;
   bool loops_ = false;
-  int readIndex_ = 0;  // the frame the reader returns next
   std::vector<int> delays_;
 
   QImage decoded_;  // the composed, keyed and treated frame decodedIndex_
@@ -97,6 +123,10 @@ class GifAnimation {
   int frameIndex_ = 0;
   int64_t frameStartMs_ = 0;
   bool shown_ = false;  // the frame at the index has been drawn
+
+  std::unique_ptr<GifFrameAhead> ahead_;
+  PreparedGifFrame onScreen_;  // decoding ahead: the frame at the index
+  QImage aheadView_;           // currentFrame() of onScreen_
 };
 
 }  // namespace slideshow

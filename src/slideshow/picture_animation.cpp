@@ -28,12 +28,13 @@ bool PictureAnimation::LoadGif(const QByteArray& bytes, GifAnimation::FrameTreat
   // The slide's animation has been stopped before it was composed; a
   // running one is stopped here (which also drops its ImageFrame).
   if (running_) StopGif();
+  gif_.setDecoding(settings_.decodeGifAhead ? GifAnimation::Decoding::Ahead : GifAnimation::Decoding::Synchronous);
   if (!gif_.load(bytes, settings_.keyColour, std::move(treatment))) return false;
   if (gif_.frameCount() <= 1) {
     gif_.clear();
     return false;
   }
-  gif_.start(clock_.nowMs());
+  gif_.start(clock_.nowMs(), pictureRect_.size());
   return true;
 }
 
@@ -175,7 +176,12 @@ void PictureAnimation::tick(bool stopping) {
   // The transition draws the frames of its screen itself.
   if (!stopping && hooks_.transitionRunning && hooks_.transitionRunning()) return;
   if (animatesGif()) {
-    if (QImage* buffer = writableBuffer()) gifTick(*buffer, stopping);
+    // Decoding ahead, the screen keeps the composed frame until frame 0 is ready.
+    if (gif_.decodesAhead() && !stopping) gif_.advance(clock_.nowMs());
+    const bool drawable = !gif_.decodesAhead() || gif_.preparedFrame().index >= 0;
+    if (drawable) {
+      if (QImage* buffer = writableBuffer()) gifTick(*buffer, stopping);
+    }
   } else if (hasStillPicture()) {
     if (!stopping && hooks_.slideIntervalMs) motion_.advance(clock_.nowMs(), hooks_.slideIntervalMs());
     if (QImage* buffer = writableBuffer()) {
@@ -215,9 +221,14 @@ void PictureAnimation::redrawAsComposed() {
 }
 
 void PictureAnimation::gifTick(QImage& buffer, bool stopping) {
+  const QImage& background = surfaces_.gifbackg;
+  if (gif_.decodesAhead()) {
+    drawPreparedGifFrame(buffer, background);
+    finishFrame(buffer, stopping);
+    return;
+  }
   // The last tick shows the frame that is on screen: it does not move on.
   if (!stopping) gif_.advance(clock_.nowMs());
-  const QImage& background = surfaces_.gifbackg;
   if (drawEnlargedGifFrame(buffer, background)) {
     finishFrame(buffer, stopping);
     return;
@@ -236,12 +247,14 @@ void PictureAnimation::gifTick(QImage& buffer, bool stopping) {
 // bilinear kernel, on the tick's threads, with the frame's edge pixels
 // repeated like a smooth scaling does. A GIF drawn smaller is scaled once per
 // frame with area averaging instead.
+bool PictureAnimation::enlargesOver(const QImage& buffer, const QImage& background) const {
+  return (background.size() == buffer.size() || isBackgroundRow(background, buffer.size())) &&
+         background.format() == QImage::Format_RGB32 && buffer.format() == QImage::Format_RGB32 &&
+         !pictureRect_.isEmpty();
+}
+
 bool PictureAnimation::drawEnlargedGifFrame(QImage& buffer, const QImage& background) {
-  if ((background.size() != buffer.size() && !isBackgroundRow(background, buffer.size())) ||
-      background.format() != QImage::Format_RGB32 || buffer.format() != QImage::Format_RGB32 ||
-      pictureRect_.isEmpty()) {
-    return false;
-  }
+  if (!enlargesOver(buffer, background)) return false;
   const QImage& frame = gif_.currentFrame();
   if (frame.isNull() || frame.width() > pictureRect_.width() || frame.height() > pictureRect_.height()) return false;
   if (frame.cacheKey() != gifKernelFrame_) {
@@ -249,12 +262,38 @@ bool PictureAnimation::drawEnlargedGifFrame(QImage& buffer, const QImage& backgr
     gifKernelFrame_ = frame.cacheKey();
   }
   if (!gifKernel_.hasPicture()) return false;
-  const double scaleX = double(pictureRect_.width()) / frame.width();
-  const double scaleY = double(pictureRect_.height()) / frame.height();
+  drawWithKernel(buffer, background, frame.size());
+  return true;
+}
+
+void PictureAnimation::drawWithKernel(QImage& buffer, const QImage& background, QSize frameSize) {
+  const double scaleX = double(pictureRect_.width()) / frameSize.width();
+  const double scaleY = double(pictureRect_.height()) / frameSize.height();
   const QTransform placement =
       QTransform::fromScale(scaleX, scaleY) * QTransform::fromTranslate(pictureRect_.x(), pictureRect_.y());
   gifKernel_.draw(buffer, background, placement, still_.threads(), pictureRect_);
-  return true;
+}
+
+// Decoding ahead, the frame comes ready to draw: a padded one is taken by
+// the kernel as it is (no copy), a scaled one is laid over the background.
+void PictureAnimation::drawPreparedGifFrame(QImage& buffer, const QImage& background) {
+  const PreparedGifFrame& frame = gif_.preparedFrame();
+  if (!frame.padded.padded.isNull() && enlargesOver(buffer, background)) {
+    if (frame.padded.padded.cacheKey() != gifKernelFrame_) {
+      gifKernel_.adopt(frame.padded);
+      gifKernelFrame_ = frame.padded.padded.cacheKey();
+    }
+    if (gifKernel_.hasPicture()) {
+      drawWithKernel(buffer, background, gifKernel_.pictureSize());
+      return;
+    }
+  }
+  if (!copyBackground(background, buffer)) buffer.fill(Qt::black);
+  const QImage& drawn = gif_.frameToDraw(pictureRect_.size());
+  if (!drawn.isNull()) {
+    QPainter painter(&buffer);
+    painter.drawImage(pictureRect_.topLeft(), drawn);
+  }
 }
 
 void PictureAnimation::finishFrame(QImage& buffer, bool stopping) {

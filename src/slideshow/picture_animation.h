@@ -34,6 +34,10 @@ class PictureAnimation {
     SlowMotion::Settings motion;     // SlideZoomPan, SlideZoomTilt
     bool KeepPreviousFrame = false;  // each captured frame also becomes the screen's background
     QRgb keyColour = 0;              // colour 1: what transparent GIF pixels take
+    // GIF frames are prepared on a worker one frame ahead (the show), rather
+    // than decoded by the tick that draws them (the offline renderer, tests
+    // on a manual clock).
+    bool decodeGifAhead = false;
   };
 
   struct Hooks {
@@ -94,6 +98,9 @@ class PictureAnimation {
   void tick(bool stopping);
   void gifTick(QImage& buffer, bool stopping);
   bool drawEnlargedGifFrame(QImage& buffer, const QImage& background);
+  void drawPreparedGifFrame(QImage& buffer, const QImage& background);
+  bool enlargesOver(const QImage& buffer, const QImage& background) const;
+  void drawWithKernel(QImage& buffer, const QImage& background, QSize frameSize);
   void finishFrame(QImage& buffer, bool stopping);
   void captureLastFrame(const QImage& frame, DisplaySurfaces::Screen& screen);
   bool animatesGif() const { return gif_.loaded() && gif_.frameCount() > 0; }

@@ -95,6 +95,7 @@ JSON
 }
 
 make_pictures_gif "$WORK/long.gif" 1280 720 150
+make_pictures_gif "$WORK/full_hd.gif" 1920 1080 4
 printf 'GIF89a\xff\xff\xa8\x02\x80\x00\x00\x00\x00\x00\xff\xff\xff' >"$WORK/wide.gif"
 for x in 0 1; do
   printf '\x21\xf9\x04\x00\x0a\x00\x00\x00'
@@ -136,6 +137,33 @@ test_long_gif_animates() {
   pictures_close "$pid" || { fail "$name" "$WHY"; return; }
   trace_has_prefix "Picture skipped" && { fail "$name" "$(grep 'Picture skipped' "$SAVER_DEBUG_LOG")"; return; }
   pass "$name"
+}
+
+# A 1920 x 1080 GIF at 10 frames a second animates: its frames are made
+# ready on a worker, so the steps leave the user-interface thread free.
+# PICTURES_STALL_MS overrides the limit (a sanitizer build is slower).
+test_full_hd_gif_animates_without_stalls() {
+  local name="a 1920 x 1080 GIF animates and the user-interface thread does not stall"
+  : >"$SAVER_DEBUG_LOG"
+  make_pictures_package "$WORK/full_hd.scr" FullHdGif 30 full_hd.gif
+  start full_hd "$WORK/full_hd.scr" /s
+  local pid=$LAST_PID
+  pictures_run "$pid" FullHdGif || { fail "$name" "$WHY"; kill "$pid"; return; }
+  local turn
+  for turn in 1 2; do
+    wait_for 10 saw_colour '#ff0000' || { fail "$name" "no red frame ($turn)"; kill "$pid"; return; }
+    wait_for 5 saw_colour '#00ff00' || { fail "$name" "no green frame after the red one ($turn)"; kill "$pid"; return; }
+  done
+  local peak
+  peak=$(peak_kb "$pid")
+  pictures_close "$pid" || { fail "$name" "$WHY"; return; }
+  trace_has_prefix "Animation skipped" && { fail "$name" "$(grep 'Animation skipped' "$SAVER_DEBUG_LOG")"; return; }
+  local stall limit=${PICTURES_STALL_MS:-25}
+  stall=$(sed -n 's/^Longest user-interface stall: \([0-9]*\) ms$/\1/p' "$SAVER_DEBUG_LOG" | tail -n 1)
+  [ -n "$stall" ] || { fail "$name" "no trace of the longest stall"; return; }
+  [ "$stall" -le "$limit" ] || { fail "$name" "the user-interface thread stalled $stall ms (limit $limit)"; return; }
+  [ "${peak:-0}" -le $(( 600 * 1024 )) ] || { fail "$name" "peak $(( peak / 1024 )) MB"; return; }
+  pass "$name (longest stall $stall ms, peak $(( peak / 1024 )) MB)"
 }
 
 # The wide GIF comes second, composed ahead on the preparation worker.
@@ -231,6 +259,7 @@ JSON
 }
 
 test_long_gif_animates
+test_full_hd_gif_animates_without_stalls
 test_wide_gif_keeps_the_show_responsive
 test_huge_png_is_reduced
 test_damaged_pictures_are_quiet

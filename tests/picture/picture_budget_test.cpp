@@ -53,10 +53,11 @@ TEST(PictureBudget, CountsTheReadersOutputAndTheConversion) {
   EXPECT_EQ(decodeBytes(s, QImage::Format_RGBA64), 8000 + 4000);   // 16-bit samples, then a 32-bit copy
   EXPECT_EQ(decodeBytes(s, QImage::Format_Indexed8), 1000 + 4000);
   EXPECT_EQ(decodeBytes(s, QImage::Format_Invalid), 4000);         // a reader that does not say
-  // Playback holds the reader's canvas, the frame being converted, the frame on
-  // screen and two frames at their drawn size, however many frames there are.
-  EXPECT_EQ(animationBytes(s), 4000 * 5);
-  EXPECT_EQ(animationBytes(s, {200, 20}), 4000 * 3 + 16000 * 2);
+  // Playback holds the reader's canvas and the frame it hands over, and four
+  // frames at their drawn size (on screen, ready ahead, being made and the
+  // copy it is made from), however many frames there are.
+  EXPECT_EQ(animationBytes(s), 4000 * 6);
+  EXPECT_EQ(animationBytes(s, {200, 20}), 4000 * 2 + 16000 * 4);
 }
 
 // Each picture fits a budget of what it costs and is refused by one a byte
@@ -79,7 +80,7 @@ TEST(PictureBudget, DecodesOnlyWhatFitsTheBytes) {
       {"JPEG at 1/2", jpeg, ".jpg", {32, 16}, px},
       {"JPEG turned upright", fixtures::afterSoi(jpeg, fixtures::exifSegment(6, false)), ".jpg", {}, 2 * 4 * px},
       {"BMP", encode(flat(s, QImage::Format_RGB32), "bmp"), ".bmp", {}, 4 * px},
-      {"GIF of 3 frames", gifOnCanvas(s, 3), ".gif", {}, 4 * px * 5},
+      {"GIF of 3 frames", gifOnCanvas(s, 3), ".gif", {}, 4 * px * 6},
       {"GIF of 1 frame", gifOnCanvas(s, 1), ".gif", {}, 4 * px * 2},
   };
   for (const auto& c : cases) {
@@ -132,9 +133,11 @@ TEST(PictureBudget, AnimationsCountTheirCanvasNotTheirFrames) {
   } cases[] = {
       {"1280 x 720, 150 frames", {1280, 720}, 150, true, 150, nullptr},
       {"1280 x 1024, 300 frames", {1280, 1024}, 300, true, 300, nullptr},
+      {"1920 x 1080, 60 frames", {1920, 1080}, 60, true, 60, nullptr},
+      {"3840 x 2160, 3 frames", {3840, 2160}, 3, true, 3, nullptr},
       {"65535 x 680, wide", {65535, 680}, 2, true, 1,
-       "Animation skipped: a GIF of 65535 x 680 with 2 frames has a canvas of more than 1310720 pixels"},
-      {"1281 x 1024", {1281, 1024}, 3, true, 1, "Animation skipped: a GIF of 1281 x 1024 with 3 frames"},
+       "Animation skipped: a GIF of 65535 x 680 with 2 frames has a canvas of more than 9216000 pixels"},
+      {"3841 x 2400", {3841, 2400}, 3, true, 1, "Animation skipped: a GIF of 3841 x 2400 with 3 frames"},
       {"10000 x 10000", {10000, 10000}, 3, false, 0,
        "Picture skipped: a GIF of 10000 x 10000 with 3 frames needs 763 MB, more than the 512 MB"},
   };
@@ -156,7 +159,10 @@ TEST(PictureBudget, AnimationsCountTheirCanvasNotTheirFrames) {
   EXPECT_TRUE(gifWithinBudget(gifOnCanvas({1280, 720}, 150), 150));
   EXPECT_FALSE(gifAnimatable({65535, 680}));
   EXPECT_TRUE(gifAnimatable({1280, 1024}));
-  EXPECT_FALSE(gifAnimatable({1920, 1080}));
+  EXPECT_TRUE(gifAnimatable({1920, 1080}));
+  EXPECT_TRUE(gifAnimatable({3840, 2160}));
+  EXPECT_TRUE(gifAnimatable({4096, 2160}));
+  EXPECT_FALSE(gifAnimatable({3841, 2400}));
 }
 
 // The reason the decoder gives its caller is the trace's, without its lead.

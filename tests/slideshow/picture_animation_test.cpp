@@ -17,8 +17,10 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace slideshow;
@@ -259,6 +261,48 @@ TEST_F(PictureAnimationTest, AnEnlargedGifFillsItsRectangleToTheEdges) {
   for (int y = 0; y < kScreen.height(); ++y)
     for (int x = 0; x < kScreen.width(); ++x)
       ASSERT_EQ(buffer().pixel(x, y), rect.contains(x, y) ? gifColour(1) : kBlue) << x << "," << y;
+}
+
+// Decoding ahead on a worker, the ticks draw what decoding in the tick draws,
+// for a GIF enlarged to its place and one drawn smaller, at the same moments
+// once each frame is ready; until frame 0 is ready the composed frame stays.
+TEST_F(PictureAnimationTest, GifFramesDecodedAheadDrawLikeThoseDecodedInTheTick) {
+  const QRect rects[] = {QRect(23, 17, 130, 95), QRect(10, 10, 30, 20)};
+  for (const QRect& rect : rects) {
+    const QByteArray gif = threeFrameGif(QSize(64, 48).boundedTo(rect.size() * 2).expandedTo(QSize(4, 3)));
+    std::vector<QImage> drawn[2];
+    for (const bool ahead : {false, true}) {
+      clock_.setMs(0);
+      PictureAnimation::Settings settings;
+      settings.decodeGifAhead = ahead;
+      PictureAnimation& animation = make(settings);
+      showStill(gifColour(0), rect);
+      const QImage composed = buffer().copy();
+      ASSERT_TRUE(animation.LoadGif(gif));
+      animation.AnimateGif();
+      for (const int64_t at : {0, 100, 200, 300}) {
+        clock_.setMs(at);
+        if (ahead) {
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          while (animation.nextChangeMs() != at && std::chrono::steady_clock::now() < deadline) {
+            // Before frame 0 is ready a tick leaves the screen as composed.
+            if (at == 0) {
+              const int repaints = repaints_;
+              animation.GifTimerTimer();
+              if (repaints_ == repaints) ASSERT_EQ(buffer(), composed);
+            }
+            std::this_thread::yield();
+          }
+        }
+        animation.GifTimerTimer();
+        drawn[ahead].push_back(buffer().copy());
+      }
+      animation.StopGif();
+    }
+    ASSERT_EQ(drawn[0].size(), drawn[1].size());
+    for (size_t i = 0; i < drawn[0].size(); ++i) EXPECT_EQ(drawn[0][i], drawn[1][i]) << rect.width() << " tick " << i;
+    EXPECT_EQ(drawn[1][1].pixel(rect.center()), gifColour(1));
+  }
 }
 
 // A still picture shown without ImageFrame: the overlays' tick starts from
