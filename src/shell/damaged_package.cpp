@@ -14,4 +14,11 @@ QString damagedPackageMessage() {
       "* Windows error");
 }
 
+QString damagedPackageLine(const QString& executablePath, const QString& failure) {
+  QString line = QStringLiteral("saver: %1: the saver's package cannot be read").arg(executablePath);
+  QString reason = failure.simplified();
+  if (!reason.isEmpty()) line += QStringLiteral(" (") + reason + QLatin1Char(')');
+  return line;
+}
+
 }  // namespace shell

@@ -23,6 +23,9 @@ QString FormCloseSteps::FormClose(const std::function<FormCloseContext()>& conte
   // No tick, worker callback or transition end may run into what is freed below.
   call(hooks_.stopTimers);
   call(hooks_.stopWorkers);
+  // A running transition is asked to end before it is waited for: the wait
+  // is then one frame, not the rest of the effect.
+  call(hooks_.setTransitionAbort);
   call(hooks_.waitForTransition);
   const FormCloseContext state = context ? context() : FormCloseContext{};
 

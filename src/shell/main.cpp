@@ -1,7 +1,10 @@
 #include "cursor_visibility.h"
+#include "debug_log.h"
+#include "display_check.h"
 #include "executable_path.h"
 #include "memory_policy.h"
 #include "native_window.h"
+#include "qt_message_trace.h"
 #include "run_mode.h"
 #include "show_cursor_counter.h"
 #include "system_clock.h"
@@ -18,10 +21,19 @@
 
 int main(int argc, char** argv) {
   platform::ReturnLargeBlocksToSystem();
+  platform::sendQtMessagesToTrace();
   // The screen-saver switches are read before Qt takes its own options out
   // of the command line.
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (shell::asksForVersion(arguments)) {
+    std::printf("saver %s\n", SAVERKIT_VERSION);
+    return 0;
+  }
+  if (const QString reason = platform::missingDisplayReason(); !reason.isEmpty()) {
+    std::fprintf(stderr, "saver: %s\n", reason.toLocal8Bit().constData());
+    return 1;
+  }
 
   QApplication app(argc, argv);
 
@@ -46,12 +58,17 @@ int main(int argc, char** argv) {
   {
     shell::TSSWindow window(choice, executablePath, cursorCounter, platform::systemClock());
     // The host ends a hosted show with SIGTERM: the window closes as after
-    // any other end, so its temporary files go.
-    shell::TerminationSignal termination([&window] {
+    // any other end, so its temporary files go. exit() also leaves a dialog's
+    // loop, so a box that is up never keeps the process alive.
+    bool terminated = false;
+    platform::TerminationSignal termination([&window, &terminated] {
+      platform::DebugLog(QStringLiteral("Termination requested"));
+      terminated = true;
       window.close();
-      QCoreApplication::quit();
+      QCoreApplication::exit(window.exitCode());
     });
-    if (window.FormCreate()) {
+    // A request during the start-up ends the program as soon as it is over.
+    if (window.FormCreate() && !terminated) {
       exitCode = app.exec();
     } else {
       exitCode = window.exitCode();

@@ -39,6 +39,10 @@ quint64 parseWindowHandle(const QString& text) {
   return value;
 }
 
+bool asksForVersion(const QStringList& arguments) {
+  return arguments.size() == 1 && arguments[0] == QLatin1String("--version");
+}
+
 quint64 parseXWindowId(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {

@@ -54,6 +54,10 @@ quint64 parseWindowHandle(const QString& text);
 RunModeChoice chooseRunMode(const QString& executablePath, const QStringList& arguments,
                             const QString& xscreensaverWindow = {});
 
+// The command line is "--version" alone: the runtime prints its version and
+// ends before it needs a display.
+bool asksForVersion(const QStringList& arguments);
+
 // A window id as X11 programs write it: decimal or "0x" hexadecimal; 0 for
 // anything else.
 quint64 parseXWindowId(const QString& text);

@@ -35,6 +35,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -275,7 +277,20 @@ void TSSWindow::showWindow() {
   picture_->hide();
   setAttribute(Qt::WA_OpaquePaintEvent);
   if (choice_.hosted) {
-    embedPreview(*this, choice_.hostWindow, geometry().size());
+    if (embedPreview(*this, choice_.hostWindow, geometry().size())) {
+      // The host destroys its window (and ours inside it) when it has gone
+      // or crashed without a SIGTERM: the show ends as after one.
+      previewWatch_ = std::make_unique<platform::NativeWindowWatch>(static_cast<quint64>(winId()), [this] {
+        trace(QStringLiteral("Host window destroyed"));
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              close();
+              QCoreApplication::exit(exitCode_);
+            },
+            Qt::QueuedConnection);
+      });
+    }
     return;
   }
   showFullScreen();
@@ -366,6 +381,12 @@ bool TSSWindow::ReadData(bool bannerOption) {
   }
   applicationTitle_ = data_.applicationTitle;
   platform::DebugLog(QStringLiteral("ReadData failed: ") + data_.failure);
+  if (choice_.hosted) {
+    std::fprintf(stderr, "%s\n", damagedPackageLine(executablePath_, data_.failure).toLocal8Bit().constData());
+    std::fflush(stderr);
+    terminate(kExitAfterDamagedPackage);
+    return false;
+  }
   platform::SetCursorVisible(true);
   QMessageBox box(QMessageBox::Critical, applicationTitle_, damagedPackageMessage(), QMessageBox::Ok);
   box.exec();

@@ -121,7 +121,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   bool hostExists_ = false;  // the full-screen treatment is in place until FormClose frees it
   QString keptExitLink_;
   QString f1Link_;  // replaces the exit link when F1 ended the show
-  std::unique_ptr<platform::NativeWindowWatch> previewWatch_;  // ends the preview with its host
+  std::unique_ptr<platform::NativeWindowWatch> previewWatch_;  // ends the preview or hosted show with its host
 
   show::ThreadTransitionLauncher launcher_;
   show::Show show_;

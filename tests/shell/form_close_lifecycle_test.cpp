@@ -59,9 +59,9 @@ FormCloseContext saverContext() {
   return context;
 }
 
-const std::vector<std::string> kHead = {"<stopTimers>", "<stopWorkers>", "<waitForTransition>", "Form Close",
-                                        "<abort>",      "<hide>",        "<cursor>",            "<deleteData>",
-                                        "<freeHost>",   "Screensaver freed"};
+const std::vector<std::string> kHead = {"<stopTimers>", "<stopWorkers>", "<abort>",      "<waitForTransition>",
+                                        "Form Close",   "<abort>",       "<hide>",       "<cursor>",
+                                        "<deleteData>", "<freeHost>",    "Screensaver freed"};
 const std::vector<std::string> kRelease = {"Freeing buffers", "<surfaces>", "<overlays>", "<provider>", "<windows>",
                                            "<items>"};
 
@@ -142,9 +142,24 @@ TEST(FormCloseStepsTest, ReadsTheStateAfterTheWorkersStopped) {
   Recorder recorder;
   FormCloseSteps steps(recorder.hooks());
   steps.FormClose([&recorder] {
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"<stopTimers>", "<stopWorkers>", "<waitForTransition>"}));
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"<stopTimers>", "<stopWorkers>", "<abort>", "<waitForTransition>"}));
     return saverContext();
   });
+}
+
+// A transition is told to stop before the close waits for it, so an end
+// asked for mid-effect (SIGTERM from the host) takes one frame, not the rest
+// of the effect.
+TEST(FormCloseStepsTest, TheTransitionIsAbortedBeforeItIsWaitedFor) {
+  bool abort = false;
+  bool abortedWhenWaited = false;
+  FormCloseSteps::Hooks hooks;
+  hooks.setTransitionAbort = [&] { abort = true; };
+  hooks.waitForTransition = [&] { abortedWhenWaited = abort; };
+  FormCloseSteps steps(std::move(hooks));
+  steps.FormClose(saverContext);
+  EXPECT_TRUE(abortedWhenWaited);
 }
 
 struct FailureCase {

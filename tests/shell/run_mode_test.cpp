@@ -152,3 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HostCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(RunModeTest, OnlyVersionAloneAsksForTheVersion) {
+  EXPECT_TRUE(shell::asksForVersion({"--version"}));
+  EXPECT_FALSE(shell::asksForVersion({}));
+  EXPECT_FALSE(shell::asksForVersion({"/s", "--version"}));
+  EXPECT_FALSE(shell::asksForVersion({"--version", "/s"}));
+  EXPECT_FALSE(shell::asksForVersion({"-version"}));
+}
+
+}  // namespace

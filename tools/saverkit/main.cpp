@@ -1,3 +1,4 @@
+#include "qt_message_trace.h"
 #include "saverkit_commands.h"
 
 #include <QGuiApplication>
@@ -5,6 +6,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  // Standard error carries saverkit's own one-line messages only.
+  platform::sendQtMessagesToTrace();
   // Rendering draws text and pictures without a display: the offscreen
   // platform serves unless the caller chose another.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

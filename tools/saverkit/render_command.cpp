@@ -93,39 +93,89 @@ QImage withAnimatedOverlays(QImage frame, const SaverPackage& package, const Ren
 
 }  // namespace
 
-std::optional<RenderRequest> parseRenderArguments(QStringList arguments) {
+const char kRenderUsage[] =
+    "usage: saverkit render SAVER --item N --size WxH --seed S [--at MS] [--now YYYY-MM-DDTHH:MM:SS]\n"
+    "                       [--locale NAME] -o FRAME.png|FRAME.jpg|FRAME.bmp\n"
+    "  The frame the runtime composes for item N on a WxH screen, its random choices seeded with S;\n"
+    "  --at MS: MS ms into the slide; --now and --locale: the clock's and calendar's moment and language.\n";
+
+QByteArray frameFormatFor(const QString& outputPath) {
+  const QString suffix = outputPath.section(QLatin1Char('.'), -1).toLower();
+  if (!outputPath.contains(QLatin1Char('.'))) return {};
+  if (suffix == QLatin1String("png")) return "PNG";
+  if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return "JPEG";
+  if (suffix == QLatin1String("bmp")) return "BMP";
+  return {};
+}
+
+bool writeFrame(const QImage& frame, const QString& path, QString* error) {
+  const QByteArray format = frameFormatFor(path);
+  QSaveFile file(path);
+  if (format.isEmpty() || !file.open(QIODevice::WriteOnly) || !frame.save(&file, format.constData()) ||
+      !file.commit()) {
+    if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+std::nullopt_t wrong(QString* error, const QString& what) {
+  if (error) *error = what;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RenderRequest> parseRenderArguments(QStringList arguments, QString* error) {
   QString item, size, seed, output, at;
   const bool hasAt = takeOption(arguments, {"--at"}, at);
   QString now, locale;
   const bool hasNow = takeOption(arguments, {"--now"}, now);
   const bool hasLocale = takeOption(arguments, {"--locale"}, locale);
-  if (!takeOption(arguments, {"--item"}, item) || !takeOption(arguments, {"--size"}, size) ||
-      !takeOption(arguments, {"--seed"}, seed) || !takeOption(arguments, {"-o", "--output"}, output) ||
-      arguments.size() != 1) {
+  if (!takeRequiredOption(arguments, {"--item"}, item, error) ||
+      !takeRequiredOption(arguments, {"--size"}, size, error) ||
+      !takeRequiredOption(arguments, {"--seed"}, seed, error) ||
+      !takeRequiredOption(arguments, {"-o", "--output"}, output, error)) {
     return std::nullopt;
+  }
+  if (const QString leftover = leftoverError(arguments, 1, QStringLiteral("SAVER")); !leftover.isEmpty()) {
+    return wrong(error, leftover);
   }
   RenderRequest request;
   request.saver = arguments[0];
   request.output = output;
+  if (frameFormatFor(output).isEmpty()) {
+    return wrong(error, QStringLiteral("-o %1: a frame is written as .png, .jpg (or .jpeg) or .bmp").arg(output));
+  }
   bool itemOk = false, seedOk = false;
   request.item = item.toInt(&itemOk);
   request.seed = seed.toUInt(&seedOk);
+  if (!itemOk) return wrong(error, QStringLiteral("--item %1 is not a number").arg(item));
+  if (!seedOk) return wrong(error, QStringLiteral("--seed %1 is not a number from 0 to 4294967295").arg(seed));
   const auto screen = parseSize(size);
-  if (!itemOk || !seedOk || !screen) return std::nullopt;
+  if (!screen) {
+    return wrong(error, QStringLiteral("--size %1 is not WxH with sides from 1 to %2").arg(size).arg(kMaxRenderSide));
+  }
   request.size = *screen;
   if (hasAt) {
     bool atOk = false;
     request.atMs = at.toLongLong(&atOk);
-    if (!atOk || *request.atMs < 0 || *request.atMs > kMaxRenderAtMs) return std::nullopt;
+    if (!atOk || *request.atMs < 0 || *request.atMs > kMaxRenderAtMs) {
+      return wrong(error, QStringLiteral("--at %1 is not a moment from 0 to %2 ms").arg(at).arg(kMaxRenderAtMs));
+    }
   }
   if (hasNow) {
     const QDateTime moment = QDateTime::fromString(now, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!moment.isValid()) return std::nullopt;
+    if (!moment.isValid()) return wrong(error, QStringLiteral("--now %1 is not YYYY-MM-DDTHH:MM:SS").arg(now));
     request.now = moment;
   }
   if (hasLocale) {
     // QLocale falls back to "C" for a name it does not know.
-    if (locale.isEmpty() || (QLocale(locale) == QLocale::c() && locale != QLatin1String("C"))) return std::nullopt;
+    if (locale.isEmpty() || (QLocale(locale) == QLocale::c() && locale != QLatin1String("C"))) {
+      return wrong(error, QStringLiteral("--locale %1 names no locale").arg(locale));
+    }
     request.locale = locale;
   }
   return request;
@@ -170,10 +220,5 @@ std::optional<QImage> renderFrame(const RenderRequest& request, QString* error) 
 bool runRender(const RenderRequest& request, QString* error) {
   const auto frame = renderFrame(request, error);
   if (!frame) return false;
-  QSaveFile file(request.output);
-  if (!file.open(QIODevice::WriteOnly) || !frame->save(&file, "PNG") || !file.commit()) {
-    if (error) *error = QStringLiteral("cannot write %1: %2").arg(request.output, file.errorString());
-    return false;
-  }
-  return true;
+  return writeFrame(*frame, request.output, error);
 }

@@ -18,49 +18,39 @@ using namespace package;
 
 namespace {
 
-const char kUsage[] =
+const char kPackUsage[] =
     "usage: saverkit pack MANIFEST.json --runtime RUNTIME -o OUT\n"
-    "       saverkit inspect SAVER --json\n"
-    "       saverkit extract SAVER (item|music|mask|sound) N -o FILE\n"
-    "       saverkit extract SAVER resource NAME -o FILE\n"
-    "       saverkit extract SAVER (preview|banner|exitBanner|logo|backImage|flashModule) -o FILE\n"
-    "       saverkit render SAVER --item N --size WxH --seed S [--at MS] [--now YYYY-MM-DDTHH:MM:SS]\n"
-    "                       [--locale NAME] -o FRAME.png\n"
-    "       saverkit transition --effect N --old A.png --new B.png [--duration MS] --at MS [--fps F]\n"
-    "                           [--seed S] -o FRAME.png\n"
-    "       saverkit transition --list\n";
+    "  OUT is a copy of RUNTIME with the package the manifest describes appended.\n";
 
-int usage(QTextStream& err) {
-  err << kUsage;
-  err.flush();
-  return 2;
-}
-
-int failure(QTextStream& err, const QString& reason) {
-  err << "saverkit: " << reason << "\n";
-  err.flush();
-  return 1;
-}
-
-int pack(QStringList arguments, QTextStream& err) {
-  QString runtime, output;
-  if (!takeOption(arguments, {"--runtime"}, runtime) || !takeOption(arguments, {"-o", "--output"}, output) ||
-      arguments.size() != 1) {
-    return usage(err);
+int pack(const QStringList& given, QTextStream&, QTextStream& err) {
+  QStringList arguments = given;
+  QString runtime, output, wrong;
+  if (!takeRequiredOption(arguments, {"--runtime"}, runtime, &wrong) ||
+      !takeRequiredOption(arguments, {"-o", "--output"}, output, &wrong)) {
+    return argumentError(err, "pack", wrong);
   }
+  wrong = leftoverError(arguments, 1, QStringLiteral("MANIFEST.json"));
+  if (!wrong.isEmpty()) return argumentError(err, "pack", wrong);
   QString error;
   const auto builder = ManifestLoader::load(arguments[0], &error);
-  if (!builder) return failure(err, error);
-  if (!builder->writeSaver(runtime, output, &error)) return failure(err, error);
+  if (!builder) return commandFailure(err, error);
+  if (!builder->writeSaver(runtime, output, &error)) return commandFailure(err, error);
   return 0;
 }
 
-int inspect(QStringList arguments, QTextStream& out, QTextStream& err) {
+const char kInspectUsage[] =
+    "usage: saverkit inspect SAVER --json\n"
+    "  The package as read: header fields by name, text slots, records, named resources, captions.\n";
+
+int inspect(const QStringList& given, QTextStream& out, QTextStream& err) {
+  QStringList arguments = given;
   arguments.removeAll(QStringLiteral("--json"));
-  if (arguments.size() != 1) return usage(err);
+  if (const QString wrong = leftoverError(arguments, 1, QStringLiteral("SAVER")); !wrong.isEmpty()) {
+    return argumentError(err, "inspect", wrong);
+  }
   QString error;
   const auto package = PackageReader::read(arguments[0], ReadScope::Everything, &error);
-  if (!package) return failure(err, QStringLiteral("%1: %2").arg(arguments[0], error));
+  if (!package) return commandFailure(err, QStringLiteral("%1: %2").arg(arguments[0], error));
   out << QJsonDocument(packageToJson(*package)).toJson(QJsonDocument::Indented);
   out.flush();
   return 0;
@@ -98,50 +88,62 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
   return true;
 }
 
-int extract(QStringList arguments, QTextStream& err) {
-  QString output;
-  if (!takeOption(arguments, {"-o", "--output"}, output) || arguments.size() < 2 || arguments.size() > 3) {
-    return usage(err);
-  }
-  const QString saver = arguments[0];
-  const QString kind = arguments[1];
+const char kExtractUsage[] =
+    "usage: saverkit extract SAVER (item|music|mask|sound) N -o FILE\n"
+    "       saverkit extract SAVER resource NAME -o FILE\n"
+    "       saverkit extract SAVER (preview|banner|exitBanner|logo|backImage|flashModule) -o FILE\n"
+    "  One part of the package, inflated, as it was packed.\n";
+
+int extract(const QStringList& given, QTextStream&, QTextStream& err) {
+  QStringList arguments = given;
+  QString output, wrong;
+  if (!takeRequiredOption(arguments, {"-o", "--output"}, output, &wrong)) return argumentError(err, "extract", wrong);
+  const QString kind = arguments.value(1);
   const bool indexed = QStringList{"item", "music", "mask", "sound", "resource"}.contains(kind);
-  if (indexed != (arguments.size() == 3)) return usage(err);
-  if (!indexed && !namedBlock(SaverPackage{}, kind)) return usage(err);
+  if (arguments.size() >= 2 && !indexed && !namedBlock(SaverPackage{}, kind)) {
+    return argumentError(err, "extract", QStringLiteral("there is no part called \"%1\"").arg(kind));
+  }
+  wrong = leftoverError(arguments, indexed ? 3 : 2,
+                        arguments.isEmpty() ? QStringLiteral("SAVER") : indexed ? QStringLiteral("N") : QStringLiteral("the part"));
+  if (!wrong.isEmpty()) return argumentError(err, "extract", wrong);
+  const QString saver = arguments[0];
 
   QString error;
   const auto package = PackageReader::read(saver, ReadScope::Everything, &error);
-  if (!package) return failure(err, QStringLiteral("%1: %2").arg(saver, error));
+  if (!package) return commandFailure(err, QStringLiteral("%1: %2").arg(saver, error));
 
   QByteArray bytes;
   if (kind == "resource") {
     if (!package->resources.ReadStream(bytes, toWindows1252(arguments[2]))) {
-      return failure(err, QStringLiteral("%1: no readable resource named \"%2\"").arg(saver, arguments[2]));
+      return commandFailure(err, QStringLiteral("%1: no readable resource named \"%2\"").arg(saver, arguments[2]));
     }
   } else {
     std::optional<DataBlock> block;
     if (indexed) {
       bool ok = false;
       const int index = arguments[2].toInt(&ok);
-      if (!ok) return usage(err);
+      if (!ok) return argumentError(err, "extract", QStringLiteral("%1 is not a number").arg(arguments[2]));
       block = indexedBlock(*package, kind, index);
-      if (!block) return failure(err, QStringLiteral("%1: there is no %2 %3").arg(saver, kind, arguments[2]));
+      if (!block) return commandFailure(err, QStringLiteral("%1: there is no %2 %3").arg(saver, kind, arguments[2]));
     } else {
       block = namedBlock(*package, kind);
+      // An empty file would look like a part that is there.
+      if (block->size <= 0) return commandFailure(err, QStringLiteral("%1 has no %2").arg(saver, kind));
     }
     const auto data = readBlock(*package, *block);
-    if (!data) return failure(err, QStringLiteral("%1: the %2 data are damaged").arg(saver, kind));
+    if (!data) return commandFailure(err, QStringLiteral("%1: the %2 data are damaged").arg(saver, kind));
     bytes = *data;
   }
-  if (!writeFile(output, bytes, &error)) return failure(err, error);
+  if (!writeFile(output, bytes, &error)) return commandFailure(err, error);
   return 0;
 }
 
-int render(const QStringList& arguments, QTextStream& err) {
-  const auto request = parseRenderArguments(arguments);
-  if (!request) return usage(err);
+int render(const QStringList& arguments, QTextStream&, QTextStream& err) {
+  QString wrong;
+  const auto request = parseRenderArguments(arguments, &wrong);
+  if (!request) return argumentError(err, "render", wrong);
   QString error;
-  if (!runRender(*request, &error)) return failure(err, error);
+  if (!runRender(*request, &error)) return commandFailure(err, error);
   return 0;
 }
 
@@ -150,33 +152,74 @@ int transition(const QStringList& arguments, QTextStream& out, QTextStream& err)
     listEffects(out);
     return 0;
   }
-  const auto request = parseTransitionArguments(arguments);
-  if (!request) return usage(err);
+  QString wrong;
+  const auto request = parseTransitionArguments(arguments, &wrong);
+  if (!request) return argumentError(err, "transition", wrong);
   QString error;
   const auto frame = renderTransitionFrame(*request, &error);
-  if (!frame) return failure(err, error);
-  QSaveFile file(request->output);
-  if (!file.open(QIODevice::WriteOnly) || !frame->save(&file, "PNG") || !file.commit()) {
-    return failure(err, QStringLiteral("cannot write %1: %2").arg(request->output, file.errorString()));
-  }
+  if (!frame) return commandFailure(err, error);
+  if (!writeFrame(*frame, request->output, &error)) return commandFailure(err, error);
   return 0;
+}
+
+// The commands, in the order the overall usage lists them. A new command is
+// one line here and its usage string beside its code.
+const SaverkitCommand kCommands[] = {
+    {"pack", kPackUsage, pack},
+    {"inspect", kInspectUsage, inspect},
+    {"extract", kExtractUsage, extract},
+    {"render", kRenderUsage, render},
+    {"transition", kTransitionUsage, transition},
+};
+
+bool asksForHelp(const QStringList& arguments) {
+  return arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"));
+}
+
+void printOverallUsage(QTextStream& stream) {
+  stream << "usage: saverkit COMMAND ARGUMENTS...   (saverkit COMMAND --help: one command's usage)\n"
+            "       saverkit --version\n"
+            "commands:\n";
+  for (const SaverkitCommand& command : kCommands) {
+    // The usage lines without their explanation.
+    for (const QString& line : QString::fromUtf8(command.usage).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      if (line.startsWith(QLatin1String("  "))) break;
+      stream << "  " << line.mid(QStringLiteral("usage: ").size()) << "\n";
+    }
+  }
+  stream.flush();
 }
 
 }  // namespace
 
 int runSaverkit(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-  if (arguments.isEmpty()) return usage(err);
-  const QString command = arguments[0];
-  const QStringList rest = arguments.mid(1);
-  if (command == "pack") return pack(rest, err);
-  if (command == "inspect") return inspect(rest, out, err);
-  if (command == "extract") return extract(rest, err);
-  if (command == "render") return render(rest, err);
-  if (command == "transition") return transition(rest, out, err);
-  if (command == "--help" || command == "-h" || command == "help") {
-    out << kUsage;
+  const QString name = arguments.value(0);
+  if (name == "--version" && arguments.size() == 1) {
+    out << "saverkit " << SAVERKIT_VERSION << "\n";
     out.flush();
     return 0;
   }
-  return usage(err);
+  if (name == "--help" || name == "-h" || name == "help") {
+    // "saverkit help COMMAND" is "saverkit COMMAND --help".
+    if (arguments.size() == 2) return runSaverkit({arguments[1], QStringLiteral("--help")}, out, err);
+    printOverallUsage(out);
+    return 0;
+  }
+  for (const SaverkitCommand& command : kCommands) {
+    if (name != QLatin1String(command.name)) continue;
+    const QStringList rest = arguments.mid(1);
+    if (asksForHelp(rest)) {
+      out << command.usage;
+      out.flush();
+      return 0;
+    }
+    return command.run(rest, out, err);
+  }
+  if (name.isEmpty()) {
+    printOverallUsage(err);
+    return kExitUsage;
+  }
+  err << "saverkit: there is no command \"" << name << "\" (saverkit --help lists them)\n";
+  err.flush();
+  return kExitUsage;
 }

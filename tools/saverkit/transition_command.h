@@ -24,8 +24,11 @@ struct TransitionRequest {
   QString output;
 };
 
-// nullopt when the command line is malformed.
-std::optional<TransitionRequest> parseTransitionArguments(QStringList arguments);
+extern const char kTransitionUsage[];
+
+// nullopt when the command line is malformed; `error` then says what is
+// wrong in one line.
+std::optional<TransitionRequest> parseTransitionArguments(QStringList arguments, QString* error = nullptr);
 
 // The frame on screen at request.atMs, or nullopt with a one-line reason.
 std::optional<QImage> renderTransitionFrame(const TransitionRequest& request, QString* error);

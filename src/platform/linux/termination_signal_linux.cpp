@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace shell {
+namespace platform {
 
 namespace {
 
@@ -15,6 +15,13 @@ int signalPipe[2] = {-1, -1};
 void onTerminate(int) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+void closePipe() {
+  for (int& fd : signalPipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
 }
 
 }  // namespace
@@ -28,22 +35,27 @@ TerminationSignal::TerminationSignal(std::function<void()> onSignal, QObject* pa
   action.sa_handler = onTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  if (::sigaction(SIGTERM, &action, nullptr) != 0) return;
+  if (::sigaction(SIGTERM, &action, nullptr) != 0) {
+    closePipe();
+    return;
+  }
+  installed_ = true;
   notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
     char byte = 0;
     [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
-    if (onSignal_) onSignal_();
+    deliver();
   });
 }
 
 TerminationSignal::~TerminationSignal() {
-  ::signal(SIGTERM, SIG_DFL);
+  if (installed_) ::signal(SIGTERM, SIG_DFL);
   delete notifier_;
-  for (int& fd : signalPipe) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
+  closePipe();
 }
 
-}  // namespace shell
+void TerminationSignal::deliver() {
+  if (onSignal_) onSignal_();
+}
+
+}  // namespace platform
