@@ -16,4 +16,6 @@ SAVERKIT_PACKAGES=(
   ffmpeg mpv
   # faketime sets the local date of the calendar's end-to-end cases.
   faketime
+  # HEIC/HEIF, AVIF and JPEG XL photos; the encoders make the tests' pictures.
+  libheif-dev libavif-dev libjxl-dev libheif-examples libavif-bin libjxl-tools
 )

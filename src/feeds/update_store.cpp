@@ -1,5 +1,6 @@
 #include "update_store.h"
 
+#include "picture_decoder.h"
 #include "update_feed_parser.h"
 
 #include <QDir>
@@ -104,16 +105,14 @@ std::optional<QString> UpdateStore::mediaFileName(const QString& url, QString* r
                      "(\\..*)?$"),
       QRegularExpression::CaseInsensitiveOption);
   if (device.match(name.trimmed()).hasMatch()) return refuse(QStringLiteral("a reserved device name"));
-  static const QRegularExpression picture(QStringLiteral("\\.(jpe?g|png|gif|bmp|webp)$"),
+  static const QRegularExpression picture(QStringLiteral("\\.(jpe?g|png|gif|bmp|webp|heic|heif|avif|jxl)$"),
                                           QRegularExpression::CaseInsensitiveOption);
   if (!picture.match(name).hasMatch()) return refuse(QStringLiteral("not a picture's name"));
   return safeName(name);
 }
 
 bool UpdateStore::looksLikePicture(const QByteArray& head) {
-  return head.startsWith("\xFF\xD8\xFF") || head.startsWith("\x89PNG\r\n\x1A\n") || head.startsWith("GIF87a") ||
-         head.startsWith("GIF89a") || head.startsWith("BM") ||
-         (head.startsWith("RIFF") && head.size() >= 12 && head.mid(8, 4) == "WEBP");
+  return slideshow::pictureKindForBytes(head).has_value();
 }
 
 QString UpdateStore::updatesKey() const { return package::saverKeyPath(saverName_) + QStringLiteral("\\Updates"); }

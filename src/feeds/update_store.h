@@ -52,7 +52,8 @@ class UpdateStore {
   // or 3, with or without an extension, in any letter case) are refused, as
   // is any extension but a picture's.
   static std::optional<QString> mediaFileName(const QString& url, QString* reason = nullptr);
-  // Whether the first bytes are those of a JPEG, PNG, GIF, BMP or WebP picture.
+  // Whether the first bytes are those of a picture the show decodes (JPEG, PNG,
+  // GIF, BMP, WebP, HEIC/HEIF, AVIF, JPEG XL).
   static bool looksLikePicture(const QByteArray& head);
   // The prefix of the files being downloaded into the folder.
   static inline const QString kPartialPrefix = QStringLiteral(".download-");

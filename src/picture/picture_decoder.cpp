@@ -1,8 +1,11 @@
 #include "picture_decoder.h"
 
+#include "avif_decoder.h"
 #include "bmp_header.h"
 #include "debug_log.h"
 #include "exif_orientation.h"
+#include "heif_decoder.h"
+#include "jpeg_xl_decoder.h"
 #include "jpeg_decoder.h"
 #include "jpeg_reduced_decoder.h"
 #include "png_transparency.h"
@@ -298,6 +301,24 @@ std::optional<DecodedPicture> decodeOtherPicture(const QByteArray& bytes, const 
   return DecodedPicture{opaque(std::move(*image)), size, false, 1};
 }
 
+// The kind an ISO media file's brands name: AVIF where "avif" or "avis" is
+// among them, else HEIF where a HEIF brand is; nullopt for other files (MP4).
+std::optional<PictureKind> isoMediaKind(const QByteArray& bytes) {
+  if (bytes.size() < 16 || bytes.mid(4, 4) != "ftyp") return std::nullopt;
+  const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+  const qsizetype boxSize = qsizetype(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+  const qsizetype end = qMin(bytes.size(), qBound(qsizetype(16), boxSize, qsizetype(4096)));
+  bool heif = false;
+  for (qsizetype at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {  // the major brand, then the compatible ones
+    const QByteArray brand = bytes.mid(at, 4);
+    if (brand == "avif" || brand == "avis") return PictureKind::Avif;
+    heif = heif || brand == "heic" || brand == "heix" || brand == "hevc" || brand == "hevx" || brand == "heim" ||
+           brand == "heis" || brand == "hevm" || brand == "hevs" || brand == "mif1" || brand == "msf1";
+  }
+  if (heif) return PictureKind::Heif;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PictureKind> pictureKindForBytes(const QByteArray& bytes) {
@@ -305,6 +326,9 @@ std::optional<PictureKind> pictureKindForBytes(const QByteArray& bytes) {
   if (bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1A\n", 8))) return PictureKind::Png;
   if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) return PictureKind::Gif;
   if (bytes.startsWith("BM")) return PictureKind::Bmp;
+  if (bytes.startsWith("\xFF\x0A") || bytes.startsWith(QByteArrayView("\0\0\0\x0CJXL \r\n\x87\n", 12)))
+    return PictureKind::JpegXl;
+  if (const auto kind = isoMediaKind(bytes)) return kind;
   // TIFF, WebP and the rest go to Qt's readers, which are told the format.
   if (bytes.startsWith(QByteArrayView("II*\0", 4)) || bytes.startsWith(QByteArrayView("MM\0*", 4)) ||
       (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")) {
@@ -354,6 +378,9 @@ std::optional<QSize> peekPictureSize(const QByteArray& bytes, const QByteArray& 
     case PictureKind::Gif:
       size = MemoryImageReader(bytes, "gif").size(budget);
       break;
+    case PictureKind::Heif: size = HeifDecoder::peekSize(bytes); break;
+    case PictureKind::Avif: size = AvifDecoder::peekSize(bytes); break;
+    case PictureKind::JpegXl: size = JpegXlDecoder::peekSize(bytes); break;
     case PictureKind::Other:
       size = MemoryImageReader(bytes, otherFormat(bytes, ext)).size(budget);
       break;
@@ -370,6 +397,9 @@ std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByte
     case PictureKind::Png: return decodePngPicture(bytes, coverSize, budget, reason);
     case PictureKind::Gif: return decodeGifPicture(bytes, keyColor, budget, reason);
     case PictureKind::Bmp: return decodeBmpPicture(bytes, budget, reason);
+    case PictureKind::Heif: return HeifDecoder::decode(bytes, coverSize, budget, reason);
+    case PictureKind::Avif: return AvifDecoder::decode(bytes, coverSize, budget, reason);
+    case PictureKind::JpegXl: return JpegXlDecoder::decode(bytes, coverSize, budget, reason);
     case PictureKind::Other: return decodeOtherPicture(bytes, ext, budget, reason);
   }
   return std::nullopt;

@@ -12,13 +12,14 @@
 namespace slideshow {
 
 // The decoder an item's extension asks for.
-enum class PictureKind { Gif, Png, Jpeg, Bmp, Other };
+enum class PictureKind { Gif, Png, Jpeg, Bmp, Heif, Avif, JpegXl, Other };
 
 // ".GIF", ".PNG", ".JPG"/".JPEG", ".BMP" in any letter case; Other for the rest.
 PictureKind pictureKindForExtension(const QByteArray& ext);
 
-// The decoder the picture's first bytes name (JPEG, PNG, GIF, BMP; Other for
-// TIFF and WebP); nullopt when they name none of these.
+// The decoder the picture's first bytes name (JPEG, PNG, GIF, BMP, HEIF by its
+// container's brands, AVIF, JPEG XL; Other for TIFF and WebP); nullopt when
+// they name none of these.
 std::optional<PictureKind> pictureKindForBytes(const QByteArray& bytes);
 
 // The decoder for a picture: the one its first bytes name, so that a PNG

@@ -40,6 +40,8 @@ printf '\x29\x00\x00\x00\x19\x00\x00\x00\x01\x00\x78\x9c\x2b\xc8\x4c\x2e\x29\x2d
 
 # The feeds, seen only by the feed fuzzers. Each deep one nests 60 000 <b> elements where a reader once
 # recursed per level: a title, a summary, a description, a caption.
+news=$own/news_feed_fuzzer updates=$own/update_feed_fuzzer
+mkdir -p "$news" "$updates"
 cat >"$news/feed.rss" <<'XML'
 <?xml version="1.0"?><rss version="2.0"><channel><title>C</title><item><title>A &amp; B</title><link>http://h/1</link><description>&lt;b&gt;one&lt;/b&gt;</description><pubDate>Tue, 10 Jun 2003 04:00:00 GMT</pubDate></item><item><title>Two</title></item></channel></rss>
 XML
@@ -88,3 +90,40 @@ gifs=$own/gif_animation_fuzzer
 mkdir -p "$gifs"
 gif_seed '\x04\x00' '\x04\x00' >"$gifs/small-animation.gif"
 gif_seed '\xff\xff' '\xa8\x02' >"$gifs/wide-canvas.gif"
+
+# HEIC, AVIF and JPEG XL pictures from the formats' own encoders: small, with
+# alpha, at 10 bits, turned; each set in its reader's own folder.
+python3 - "$work/library.png" "$work/library_alpha.png" <<'PY'
+import struct, sys, zlib
+def png(path, w, h, alpha):
+    rows = bytearray()
+    for y in range(h):
+        rows.append(0)
+        for x in range(w):
+            rows += bytes((x * 40 % 256, y * 50 % 256, 128) + ((x * 30 % 256,) if alpha else ()))
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    ihdr = struct.pack(">IIBBBBB", w, h, 8, 6 if alpha else 2, 0, 0, 0)
+    open(path, "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(bytes(rows))) + chunk(b"IEND", b""))
+png(sys.argv[1], 7, 5, False)
+png(sys.argv[2], 8, 6, True)
+PY
+library_seeds() {  # library_seeds FUZZER SUFFIX ENCODE...: ENCODE is called as "$@" IN OUT
+  local dir=$own/$1 suffix=$2 input
+  shift 2
+  mkdir -p "$dir"
+  for input in library library_alpha; do
+    "$@" "$work/$input.png" "$dir/$input.$suffix" >/dev/null 2>&1 || true
+  done
+}
+heif_enc() { local in=$1 out=$2; shift 2; heif-enc -q 50 "$@" -o "$out" "$in"; }
+if command -v heif-enc >/dev/null; then
+  library_seeds heif_decoder_fuzzer heic heif_enc
+  heif_enc "$work/library.png" "$own/heif_decoder_fuzzer/thumbnail.heic" -t 4 >/dev/null 2>&1 || true
+fi
+if command -v avifenc >/dev/null; then
+  library_seeds avif_decoder_fuzzer avif avifenc -s 10
+  avifenc -s 10 --irot 1 --imir 1 -d 10 "$work/library.png" "$own/avif_decoder_fuzzer/turned.avif" >/dev/null 2>&1 || true
+  cp "$own/avif_decoder_fuzzer/turned.avif" "$own/heif_decoder_fuzzer/" 2>/dev/null || true
+fi
+if command -v cjxl >/dev/null; then library_seeds jpeg_xl_decoder_fuzzer jxl cjxl -e 1; fi

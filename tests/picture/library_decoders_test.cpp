@@ -1,0 +1,176 @@
+#include "library_encoders.h"
+#include "picture_decoder.h"
+
+#include <QTransform>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace slideshow;
+using fixtures::encodeWithTool;
+using fixtures::quadrants;
+
+namespace {
+
+struct Case {
+  const char* what;
+  const char* tool;
+  QStringList args;
+  const char* suffix;
+  PictureKind kind;
+  QSize size;
+  bool translucent = false;
+  bool sixteenBits = false;
+  int turnDegrees = 0;      // clockwise, as the picture must be shown
+  bool mirrorLeftRight = false;  // after the turn
+  QSize cover = {};         // empty: full size
+};
+
+const QStringList kHeif{"-q", "95"};
+const QStringList kAvif{"-s", "10", "-y", "444", "--min", "0", "--max", "4"};
+const QStringList kJxl{"-d", "0.5", "-e", "3"};
+
+const Case kCases[] = {
+    {"HEIC at an odd size", "heif-enc", kHeif, "heic", PictureKind::Heif, {37, 23}},
+    {"HEIC with alpha", "heif-enc", kHeif, "heic", PictureKind::Heif, {40, 30}, true},
+    {"HEIC at 10 bits", "heif-enc", kHeif + QStringList{"-b", "10"}, "heic", PictureKind::Heif, {33, 21}, false, true},
+    {"HEIC reduced to its cover", "heif-enc", kHeif, "heic", PictureKind::Heif, {320, 200}, false, false, 0, false,
+     {100, 62}},
+    {"AVIF at an odd size", "avifenc", kAvif, "avif", PictureKind::Avif, {37, 23}},
+    {"AVIF with alpha", "avifenc", kAvif, "avif", PictureKind::Avif, {40, 30}, true},
+    {"AVIF at 10 bits", "avifenc", kAvif + QStringList{"-d", "10"}, "avif", PictureKind::Avif, {33, 21}, false, true},
+    {"AVIF turned a quarter", "avifenc", kAvif + QStringList{"--irot", "1"}, "avif", PictureKind::Avif, {36, 20},
+     false, false, 270},
+    {"AVIF turned and mirrored", "avifenc", kAvif + QStringList{"--irot", "3", "--imir", "1"}, "avif",
+     PictureKind::Avif, {36, 20}, false, false, 90, true},
+    {"AVIF reduced to its cover, turned", "avifenc", kAvif + QStringList{"--irot", "1"}, "avif", PictureKind::Avif,
+     {300, 200}, false, false, 270, false, {100, 150}},
+    {"JPEG XL at an odd size", "cjxl", kJxl, "jxl", PictureKind::JpegXl, {37, 23}},
+    {"JPEG XL with alpha", "cjxl", kJxl, "jxl", PictureKind::JpegXl, {40, 30}, true},
+    {"JPEG XL at 16 bits", "cjxl", kJxl, "jxl", PictureKind::JpegXl, {33, 21}, false, true},
+    {"JPEG XL reduced to its cover", "cjxl", kJxl, "jxl", PictureKind::JpegXl, {320, 200}, false, false, 0, false,
+     {100, 62}},
+};
+
+// The picture as it must look once decoded: turned clockwise, then mirrored.
+QImage expectedPicture(const Case& c) {
+  QImage image = quadrants(c.size, c.translucent).convertToFormat(QImage::Format_ARGB32);
+  if (c.turnDegrees) image = image.transformed(QTransform().rotate(c.turnDegrees));
+  if (c.mirrorLeftRight) image = image.mirrored(true, false);
+  return image;
+}
+
+void expectNear(QRgb actual, QRgb expected, int tolerance, const std::string& where) {
+  EXPECT_NEAR(qAlpha(actual), qAlpha(expected), tolerance) << where;
+  if (qAlpha(expected) == 0) return;
+  EXPECT_NEAR(qRed(actual), qRed(expected), tolerance) << where;
+  EXPECT_NEAR(qGreen(actual), qGreen(expected), tolerance) << where;
+  EXPECT_NEAR(qBlue(actual), qBlue(expected), tolerance) << where;
+}
+
+QByteArray encodeCase(const Case& c) {
+  return encodeWithTool(c.tool, quadrants(c.size, c.translucent), c.args, c.suffix, c.sixteenBits);
+}
+
+}  // namespace
+
+TEST(LibraryDecoders, EachFormatDecodesUprightAtItsSizeWithItsAlpha) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray bytes = encodeCase(c);
+    ASSERT_FALSE(bytes.isEmpty()) << c.tool << " made nothing";
+    EXPECT_EQ(pictureKindForBytes(bytes), c.kind);
+    const QImage expected = expectedPicture(c);
+    EXPECT_EQ(peekPictureSize(bytes, ".bin"), expected.size());
+    const auto decoded = decodePicture(bytes, ".bin", c.cover, 0);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->fullSize, expected.size());
+    EXPECT_EQ(decoded->hasAlpha, c.translucent);
+    EXPECT_EQ(decoded->image.format(), c.translucent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QSize shown = c.cover.isEmpty() ? expected.size() : c.cover;
+    ASSERT_EQ(decoded->image.size(), shown);
+    // The middle of each quadrant, away from the blur of its edges.
+    for (const QPointF at : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
+      const QPoint source(int(at.x() * expected.width()), int(at.y() * expected.height()));
+      const QPoint target(int(at.x() * shown.width()), int(at.y() * shown.height()));
+      expectNear(decoded->image.pixel(target), expected.pixel(source), 24,
+                 "at " + std::to_string(target.x()) + "," + std::to_string(target.y()));
+    }
+  }
+}
+
+// The container reader behind HEIC applies the same turns to an AVIF file,
+// which is how its handling of them is tried (heif-enc writes none).
+TEST(LibraryDecoders, HeifReaderTurnsAsTheFileSays) {
+  const Case& turned = kCases[8];
+  const QByteArray avif = encodeCase(turned);
+  ASSERT_FALSE(avif.isEmpty());
+  QByteArray asHeif = avif;
+  // The same boxes under a HEIF brand list only: the bytes choose the reader.
+  const qsizetype at = asHeif.indexOf("avif");
+  ASSERT_GT(at, 0);
+  for (qsizetype i = at; (i = asHeif.indexOf("avif", i)) >= 0 && i < 64; i += 4) asHeif.replace(i, 4, "mif1");
+  ASSERT_EQ(pictureKindForBytes(asHeif), PictureKind::Heif);
+  const auto viaHeif = decodePicture(asHeif, ".heic", {}, 0);
+  const auto viaAvif = decodePicture(avif, ".avif", {}, 0);
+  ASSERT_TRUE(viaHeif && viaAvif);
+  EXPECT_EQ(viaHeif->image.size(), expectedPicture(turned).size());
+  const QImage expected = expectedPicture(turned);
+  for (const QPoint p : {QPoint(5, 5), QPoint(15, 5), QPoint(5, 30), QPoint(15, 30)}) {
+    expectNear(viaHeif->image.pixel(p), expected.pixel(p), 24, "heif");
+    expectNear(viaAvif->image.pixel(p), expected.pixel(p), 24, "avif");
+  }
+}
+
+TEST(LibraryDecoders, SizeIsHeldToTheBudgetBeforeDecoding) {
+  for (const int index : {0, 4, 10}) {
+    const Case& c = kCases[index];
+    SCOPED_TRACE(c.what);
+    const QByteArray bytes = encodeCase(c);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_FALSE(decodePicture(bytes, ".bin", {}, 0, PictureBudget{100, kMaxPictureBytes}));
+    QString reason;
+    EXPECT_FALSE(decodePicture(bytes, ".bin", {}, 0, PictureBudget{kMaxPicturePixels, 1000}, &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("37 x 23"))) << reason.toStdString();
+  }
+}
+
+TEST(LibraryDecoders, DamagedFilesAreRefusedNotShown) {
+  for (const int index : {0, 4, 10}) {
+    const Case& c = kCases[index];
+    SCOPED_TRACE(c.what);
+    const QByteArray bytes = encodeCase(c);
+    ASSERT_FALSE(bytes.isEmpty());
+    for (const qsizetype keep : {qsizetype(12), qsizetype(40), bytes.size() / 2, bytes.size() - 8}) {
+      SCOPED_TRACE(keep);
+      EXPECT_FALSE(decodePicture(bytes.left(keep), ".bin", {}, 0));
+    }
+    // Bytes changed in the middle may still decode, to something: never a crash.
+    QByteArray scrambled = bytes;
+    for (qsizetype i = scrambled.size() / 3; i < scrambled.size(); i += 7) scrambled[i] = char(scrambled[i] ^ 0x5A);
+    (void)decodePicture(scrambled, ".bin", {}, 0);
+  }
+}
+
+TEST(LibraryDecoders, LeadingBytesChooseTheFormat) {
+  const auto ftyp = [](const char* major, const QByteArray& compatible) {
+    QByteArray box = QByteArray(1, '\0') + QByteArray(2, '\0') + char(16 + compatible.size()) + "ftyp" + major;
+    return box + QByteArray(4, '\0') + compatible + QByteArray(16, '\0');
+  };
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    std::optional<PictureKind> kind;
+  } cases[] = {
+      {"heic brand", ftyp("heic", "mif1heic"), PictureKind::Heif},
+      {"mif1 with an avif brand", ftyp("mif1", "mif1avifmiaf"), PictureKind::Avif},
+      {"avis sequence", ftyp("avis", "avismsf1"), PictureKind::Avif},
+      {"an MP4 video", ftyp("isom", "isomavc1mp41"), std::nullopt},
+      {"a cut-off box", QByteArray("\0\0\0\x18" "ftyphe", 10), std::nullopt},
+      {"JPEG XL codestream", QByteArray("\xFF\x0A\xFA\x7F", 4), PictureKind::JpegXl},
+      {"JPEG XL container", QByteArray("\0\0\0\x0CJXL \r\n\x87\n\0\0", 14), PictureKind::JpegXl},
+      {"JPEG still a JPEG", QByteArray("\xFF\xD8\xFF\xE0", 4), PictureKind::Jpeg},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pictureKindForBytes(c.bytes), c.kind) << c.what;
+}

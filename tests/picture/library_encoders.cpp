@@ -1,0 +1,45 @@
+#include "library_encoders.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace fixtures {
+
+QByteArray encodeWithTool(const QString& tool, const QImage& image, const QStringList& args, const QString& suffix,
+                          bool sixteenBits) {
+  QTemporaryDir dir;
+  if (!dir.isValid()) return {};
+  const QString input = dir.filePath(QStringLiteral("in.png"));
+  const QString output = dir.filePath(QStringLiteral("out.") + suffix);
+  const QImage source = image.convertToFormat(sixteenBits ? (image.hasAlphaChannel() ? QImage::Format_RGBA64
+                                                                                     : QImage::Format_RGBX64)
+                                                          : image.format());
+  if (!source.save(input, "PNG")) return {};
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  // heif-enc names its output with -o; the others take it after the input.
+  const QStringList files = tool == QLatin1String("heif-enc") ? QStringList{"-o", output, input} : QStringList{input, output};
+  process.start(tool, args + files);
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return {};
+  QFile file(output);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+QImage quadrants(QSize size, bool translucent) {
+  QImage image(size, QImage::Format_ARGB32);
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      const bool right = x >= size.width() / 2;
+      const bool bottom = y >= size.height() / 2;
+      QRgb colour = bottom ? (right ? 0xFFFFFFFF : 0xFF0000FF) : (right ? 0xFF00FF00 : 0xFFFF0000);
+      if (translucent && !right) colour = 0x00000000;
+      image.setPixel(x, y, colour);
+    }
+  }
+  return translucent ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace fixtures
