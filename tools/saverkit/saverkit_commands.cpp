@@ -3,6 +3,8 @@
 #include "command_line.h"
 
 #include "extraction.h"
+#include "hack_installer.h"
+#include "installed_runtime.h"
 #include "manifest_loader.h"
 #include "package_json.h"
 #include "package_reader.h"
@@ -168,11 +170,13 @@ int runSaverkit(const QStringList& arguments, QTextStream& out, QTextStream& err
   if (arguments.isEmpty()) return usage(err);
   const QString command = arguments[0];
   const QStringList rest = arguments.mid(1);
-  if (command == "pack") return pack(rest, err);
+  if (command == "pack") return pack(withInstalledRuntime(rest), err);
   if (command == "inspect") return inspect(rest, out, err);
   if (command == "extract") return extract(rest, err);
   if (command == "render") return render(rest, err);
   if (command == "transition") return transition(rest, out, err);
+  if (command == "install-hack") return runInstallHack(rest, out, err);
+  if (command == "uninstall-hack") return runUninstallHack(rest, out, err);
   if (command == "--help" || command == "-h" || command == "help") {
     out << kUsage;
     out.flush();
