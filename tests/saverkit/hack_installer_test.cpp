@@ -84,6 +84,10 @@ TEST_F(HackInstallerTest, InstallAddsOneQuotedEntryAndKeepsEveryOtherLine) {
   EXPECT_TRUE(first.err.isEmpty()) << first.err.toStdString();
 
   const QByteArray settings = read(places_.settingsFile);
+  QByteArray expected = kSettings;
+  expected.insert(expected.indexOf("\n\n"),
+                  "\n  \"Holiday 'Photos'\"  \"" + link().toUtf8() + "\" --root  \\n\\");
+  EXPECT_EQ(settings, expected);
   EXPECT_TRUE(settings.startsWith("# XScreenSaver Preferences File\ntimeout:\t0:10:00\nmode:\t\tone\nselected:\t2\n"));
   EXPECT_TRUE(settings.endsWith("\npointerHysteresis:\t10\ntextLiteral:\tXScreenSaver \xe9t\xe9\n"));
   XScreenSaverPrograms programs(QString::fromLatin1(settings));
@@ -118,9 +122,7 @@ TEST_F(HackInstallerTest, UninstallGivesBackTheFileAsItWasAndMayBeRepeated) {
   ASSERT_EQ(removed.status, 0) << removed.err.toStdString();
   EXPECT_EQ(removed.out, "Holiday $1.scr is no longer an XScreenSaver display mode\n");
   const QByteArray settings = read(places_.settingsFile);
-  EXPECT_EQ(XScreenSaverPrograms(QString::fromLatin1(settings)).entries(),
-            XScreenSaverPrograms(QString::fromLatin1(kSettings)).entries());
-  EXPECT_TRUE(settings.endsWith("\npointerHysteresis:\t10\ntextLiteral:\tXScreenSaver \xe9t\xe9\n"));
+  EXPECT_EQ(settings, kSettings);
   EXPECT_FALSE(QFileInfo::exists(link()));
   EXPECT_FALSE(QFileInfo::exists(path("config/holiday--1.scr.xml")));
 

@@ -19,18 +19,11 @@ qsizetype valueEnd(const QStringList& lines, qsizetype first) {
   return last + 1;
 }
 
-QStringList splitEntries(const QStringList& lines) {
-  QString value;
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    QString line = lines[i];
-    if (i == 0) line = line.mid(line.indexOf(':') + 1);
-    if (line.endsWith('\\')) line.chop(1);
-    value += line;
-  }
+QStringList entriesOf(QString line) {
+  if (line.endsWith('\\')) line.chop(1);
   QStringList entries;
-  for (const QString& piece : value.split(QStringLiteral("\\n"))) {
-    const QString entry = piece.trimmed();
-    if (!entry.isEmpty()) entries.append(entry);
+  for (const QString& piece : line.split(QStringLiteral("\\n"))) {
+    if (!piece.trimmed().isEmpty()) entries.append(piece.trimmed());
   }
   return entries;
 }
@@ -43,7 +36,7 @@ XScreenSaverPrograms::XScreenSaverPrograms(const QString& text) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (!hadPrograms_ && startsResource(lines[i], QStringLiteral("programs"))) {
       const qsizetype end = valueEnd(lines, i);
-      entries_ = splitEntries(lines.mid(i, end - i));
+      takeValue(lines.mid(i, end - i));
       hadPrograms_ = true;
       i = end - 1;
     } else {
@@ -52,10 +45,30 @@ XScreenSaverPrograms::XScreenSaverPrograms(const QString& text) {
   }
 }
 
+void XScreenSaverPrograms::takeValue(const QStringList& lines) {
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
+    const QStringList entries = entriesOf(i == 0 ? line.mid(line.indexOf(':') + 1) : line);
+    if (i == 0 && entries.isEmpty() && line.endsWith('\\')) {
+      header_ = line;
+    } else if (i + 1 == lines.size() && entries.isEmpty()) {
+      end_ = line;
+    } else {
+      // A line of one whole mode is kept as it was; other layouts are rewritten.
+      const bool whole = i > 0 && entries.size() == 1 && line.endsWith(QStringLiteral("\\n\\"));
+      for (const QString& entry : entries) {
+        entries_.append(entry);
+        lines_.append(whole ? line : QString());
+      }
+    }
+  }
+}
+
 XScreenSaverPrograms XScreenSaverPrograms::withDefaults(const QString& applicationDefaults) {
   XScreenSaverPrograms defaults(applicationDefaults);
   XScreenSaverPrograms programs(QString{});
   programs.entries_ = defaults.entries_;
+  programs.lines_ = defaults.lines_;
   return programs;
 }
 
@@ -68,16 +81,19 @@ int XScreenSaverPrograms::find(const QString& command) const {
 
 int XScreenSaverPrograms::put(int index, const QString& entry) {
   if (index >= 0 && index < entries_.size()) {
+    if (entries_[index] != entry) lines_[index].clear();
     entries_[index] = entry;
     return index;
   }
   entries_.append(entry);
+  lines_.append(QString());
   return int(entries_.size() - 1);
 }
 
 void XScreenSaverPrograms::remove(int index) {
   if (index < 0 || index >= entries_.size()) return;
   entries_.removeAt(index);
+  lines_.removeAt(index);
   static const QRegularExpression selected(QStringLiteral("^(selected:\\s*)(-?\\d+)\\s*$"));
   for (QStringList* lines : {&before_, &after_}) {
     for (QString& line : *lines) {
@@ -91,11 +107,12 @@ void XScreenSaverPrograms::remove(int index) {
 
 QString XScreenSaverPrograms::text() const {
   QStringList lines = before_;
-  lines.append(QStringLiteral("programs:\t\t\\"));
-  for (const QString& entry : entries_) lines.append(QStringLiteral("  %1  \\n\\").arg(entry));
+  lines.append(header_);
+  for (qsizetype i = 0; i < entries_.size(); ++i) {
+    lines.append(lines_[i].isEmpty() ? QStringLiteral("  %1  \\n\\").arg(entries_[i]) : lines_[i]);
+  }
   // The value ends at the first line that does not end in a backslash.
-  lines.append(QString{});
-  if (!after_.isEmpty() && after_.first().isEmpty()) lines.removeLast();
+  lines.append(end_);
   lines.append(after_);
   return lines.join('\n') + '\n';
 }

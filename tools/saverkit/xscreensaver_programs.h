@@ -34,8 +34,15 @@ class XScreenSaverPrograms {
   static QString entryFor(const QString& label, const QString& program);
 
  private:
+  void takeValue(const QStringList& lines);
+
   QStringList before_;   // lines before the programs: resource
   QStringList after_;    // lines after it
-  QStringList entries_;  // the display modes, each as written
+  QStringList entries_;  // the display modes
+  // Each mode's line as the file had it (empty for a new or changed one), so
+  // that the modes one did not touch keep their layout to the byte.
+  QStringList lines_;
+  QString header_ = QStringLiteral("programs:\t\t\\");
+  QString end_;  // the line that ends the value
   bool hadPrograms_ = false;
 };
