@@ -16,4 +16,7 @@ SAVERKIT_PACKAGES=(
   ffmpeg mpv
   # faketime sets the local date of the calendar's end-to-end cases.
   faketime
+  # The Debian package: CPack's dpkg-shlibdeps (dpkg-dev), its check (lintian),
+  # and the screen-saver host it registers savers with (xscreensaver).
+  dpkg-dev lintian xscreensaver
 )

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2153  # SAVER and LAST_PID come from run_e2e.sh
 # The Debian package as a user gets it: made by CPack from this build,
 # unpacked with dpkg -x into a throwaway root, and then only the unpacked
 # saverkit and runtime pack a saver, play it inside a host's window and
@@ -12,7 +13,7 @@ make_deb() {
   command -v cpack >/dev/null && command -v dpkg-deb >/dev/null || return 1
   [ -f "$BUILD_DIR/CPackConfig.cmake" ] || return 1
   cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$WORK/deb" >"$WORK/cpack.out" 2>&1 || return 1
-  DEB=$(ls "$WORK"/deb/saverkit_*.deb 2>/dev/null | head -n 1)
+  DEB=$(find "$WORK/deb" -maxdepth 1 -name "saverkit_*.deb" | head -n 1)
   [ -n "$DEB" ] && dpkg -x "$DEB" "$ROOT"
 }
 
@@ -29,7 +30,7 @@ close_host() { exec 4>&-; wait_exit "$HOST_PID" 10; }
 red_in_host() { pixel_is 160 120 '#ff0000'; }
 
 test_package_contents() {
-  local name="the package holds saverkit, the runtime, both manual pages and the docs, and recommends what is opened when needed"
+  local name="the package passes lintian and holds saverkit, the runtime, both manual pages and the docs, and recommends what is opened when needed"
   local missing="" file
   for file in usr/bin/saverkit usr/lib/saverkit/saver usr/share/man/man1/saverkit.1.gz usr/share/man/man6/saver.6.gz \
       usr/share/doc/saverkit/copyright usr/share/doc/saverkit/changelog.gz usr/share/doc/saverkit/package-manifest.md \
@@ -45,6 +46,10 @@ test_package_contents() {
   for needed in libmpv2 libfluidsynth3 timgm6mb-soundfont qt6-image-formats-plugins; do
     case "$recommends" in *"$needed"*) ;; *) fail "$name" "Recommends without $needed: $recommends"; return ;; esac
   done
+  if command -v lintian >/dev/null; then
+    lintian --fail-on error "$DEB" >"$WORK/lintian.out" 2>&1 ||
+      { fail "$name" "lintian: $(grep '^E:' "$WORK/lintian.out" | head -c 400)"; return; }
+  fi
   zcat "$ROOT/usr/share/man/man1/saverkit.1.gz" | grep -q 'install\\-hack' || { fail "$name" "saverkit(1) has no install-hack"; return; }
   pass "$name"
 }
