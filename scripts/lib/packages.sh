@@ -18,4 +18,7 @@ SAVERKIT_PACKAGES=(
   faketime
   # HEIC/HEIF, AVIF and JPEG XL photos; the encoders make the tests' pictures.
   libheif-dev libavif-dev libjxl-dev libheif-examples libavif-bin libjxl-tools
+  # The Debian package: CPack's dpkg-shlibdeps (dpkg-dev), its check (lintian),
+  # and the screen-saver host it registers savers with (xscreensaver).
+  dpkg-dev lintian xscreensaver
 )

@@ -3,6 +3,8 @@
 #include "command_line.h"
 
 #include "extraction.h"
+#include "hack_installer.h"
+#include "installed_runtime.h"
 #include "manifest_loader.h"
 #include "package_json.h"
 #include "package_reader.h"
@@ -19,11 +21,13 @@ using namespace package;
 namespace {
 
 const char kPackUsage[] =
-    "usage: saverkit pack MANIFEST.json --runtime RUNTIME -o OUT\n"
-    "  OUT is a copy of RUNTIME with the package the manifest describes appended.\n";
+    "usage: saverkit pack MANIFEST.json [--runtime RUNTIME] -o OUT\n"
+    "  OUT is a copy of RUNTIME with the package the manifest describes appended;\n"
+    "  without --runtime, the runtime installed beside saverkit.\n";
 
 int pack(const QStringList& given, QTextStream&, QTextStream& err) {
-  QStringList arguments = given;
+  // Without --runtime, the runtime installed beside this saverkit.
+  QStringList arguments = withInstalledRuntime(given);
   QString runtime, output, wrong;
   if (!takeRequiredOption(arguments, {"--runtime"}, runtime, &wrong) ||
       !takeRequiredOption(arguments, {"-o", "--output"}, output, &wrong)) {
@@ -170,6 +174,8 @@ const SaverkitCommand kCommands[] = {
     {"extract", kExtractUsage, extract},
     {"render", kRenderUsage, render},
     {"transition", kTransitionUsage, transition},
+    {"install-hack", kInstallHackUsage, runInstallHack},
+    {"uninstall-hack", kUninstallHackUsage, runUninstallHack},
 };
 
 bool asksForHelp(const QStringList& arguments) {
