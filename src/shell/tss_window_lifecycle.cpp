@@ -178,11 +178,8 @@ FormCloseSteps::Hooks TSSWindow::closeHooks() {
   hooks.openLinkNow = [](const QString& link) { platform::OpenUrl(link); };
   hooks.writeSettings = [this] {
     if (choice_.hosted) return;  // the host's show leaves the settings as they are
-    // The box writes its own values (once) as its window closes.
-    if (configBox_ != nullptr) {
-      configBox_->saveSettings();
-      return;
-    }
+    // The box wrote its values if the user closed it; a SIGTERM leaves them.
+    if (configBox_ != nullptr) return;
     if (std::unique_ptr<package::SettingsStore> store = package::openUserSettingsStore()) {
       package::writeUserSettings(*store, data_.package.text(package::kSaverNameText), data_.settings);
     }

@@ -257,14 +257,30 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](configbox::ConfigBox& box) {
                                   box.findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
                                 }},
-                      CloseCase{"WindowCloseButton", [](configbox::ConfigBox& box) { box.close(); }}),
+                      CloseCase{"WindowCloseButton", [](configbox::ConfigBox& box) { closeFromWindowSystem(box); }}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+// A close the program asks for itself (the runtime's answer to SIGTERM) ends
+// the box without writing, edits included; the preview still ends.
+TEST_F(ConfigBoxWidgetTest, AProgramCloseWritesNothing) {
+  makeBox();
+  box_->show();
+  control<QSpinBox>("edSeconds")->setValue(17);
+  box_->effectList().setCurrentRow(119);
+  ASSERT_TRUE(waitUntil([&] { return box_->preview().logic().toggle(); }));
+  box_->close();
+  EXPECT_FALSE(box_->isVisible());
+  EXPECT_TRUE(store_.writes().empty()) << store_.writes().size() << " value(s) written";
+  EXPECT_EQ(store_.flushCount(), 0);
+  EXPECT_FALSE(box_->settingsSaved());
+  EXPECT_FALSE(box_->preview().workerAlive());
+}
 
 TEST_F(ConfigBoxWidgetTest, AStoreThatCannotBeWrittenIsReportedOnce) {
   makeBox();
   store_.failFlushWith(QStringLiteral("the settings could not be written to \"/ro/settings.ini\" (access denied)"));
   box_->show();
-  box_->close();
+  control<QPushButton>("btnClose")->click();
   ASSERT_EQ(retryMessages_.size(), 1u);
   EXPECT_TRUE(retryMessages_[0].contains(QStringLiteral("could not be saved")));
   EXPECT_TRUE(retryMessages_[0].contains(QStringLiteral("/ro/settings.ini")));
