@@ -121,9 +121,10 @@ void TSSWindow::changeEvent(QEvent* event) {
 // A minimised show cannot be seen: a fresh instance takes over.
 void TSSWindow::ApplicationEventsMinimize() {
   if (!showRunning_ || closeSteps_.done() || choice_.hosted || !MinimizeRestart::applies(choice_)) return;
-  hide();
-  QProcess::startDetached(executablePath_, MinimizeRestart::arguments(choice_));
-  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  MinimizeRestart::restart(
+      choice_, {[this] { hide(); }, [this](const QStringList& args) { QProcess::startDetached(executablePath_, args); },
+                [this] { close(); }, &MinimizeRestart::anyWindowShown, &QCoreApplication::quit,
+                [this](std::function<void()> step) { QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection); }});
 }
 
 void TSSWindow::closeEvent(QCloseEvent* event) {
