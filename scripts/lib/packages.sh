@@ -16,4 +16,6 @@ SAVERKIT_PACKAGES=(
   ffmpeg mpv
   # faketime sets the local date of the calendar's end-to-end cases.
   faketime
+  # python3-xlib plays the window manager in the end-to-end cases (minimise, close button).
+  python3-xlib
 )
