@@ -21,4 +21,6 @@ SAVERKIT_PACKAGES=(
   # The Debian package: CPack's dpkg-shlibdeps (dpkg-dev), its check (lintian),
   # and the screen-saver host it registers savers with (xscreensaver).
   dpkg-dev lintian xscreensaver
+  # python3-xlib plays the window manager in the end-to-end cases (minimise, close button).
+  python3-xlib
 )

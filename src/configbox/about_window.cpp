@@ -1,6 +1,7 @@
 #include "about_window.h"
 
 #include "built_in_pictures.h"
+#include "dialog_placement.h"
 #include "ui_about_window.h"
 
 #include <QApplication>
@@ -84,6 +85,11 @@ QString TAboutWindow::titleText() const { return ui_->Title->text(); }
 QString TAboutWindow::aboutText() const { return ui_->Text->text(); }
 QString TAboutWindow::linkText() const { return ui_->Link->toolTip().isEmpty() ? ui_->Link->text() : ui_->Link->toolTip(); }
 bool TAboutWindow::linkShown() const { return !ui_->Link->isHidden(); }
+
+void TAboutWindow::setVisible(bool visible) {
+  if (visible && !isVisible()) sound::DialogPlacement::centreOnScreen(*this);
+  QDialog::setVisible(visible);
+}
 
 void TAboutWindow::showEvent(QShowEvent* event) {
   FormShow();

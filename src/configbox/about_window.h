@@ -34,6 +34,9 @@ class TAboutWindow : public QDialog {
   QString linkText() const;
   bool linkShown() const;  // not hidden (also while the window itself is hidden)
 
+  // Centred on the screen each time it is shown.
+  void setVisible(bool visible) override;
+
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

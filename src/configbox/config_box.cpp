@@ -291,7 +291,11 @@ void ConfigBox::btnWebsiteClick() {
 
 void ConfigBox::btnAboutClick() { about_->exec(); }
 
-void ConfigBox::btnCloseClick() { window()->close(); }
+// Close, Enter and Esc: one of the box's own ways to close, which write.
+void ConfigBox::btnCloseClick() {
+  closedByUser_ = true;
+  window()->close();
+}
 
 void ConfigBox::btnPlaylistEditorClick() {
   if (playlistWindow_ == nullptr) {
@@ -357,7 +361,9 @@ void ConfigBox::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-// The window's close, by any means, writes the settings first.
+// The box's own ways to close write the settings first: Close, Enter, Esc
+// and the window's close button (a close that comes from the window system).
+// A close the program asks for itself, as on SIGTERM, writes nothing.
 bool ConfigBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui_->imgBanner && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -372,7 +378,7 @@ bool ConfigBox::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == watchedWindow_ && event->type() == QEvent::Close) {
     stopPreview();
-    saveSettings();
+    if (closedByUser_ || event->spontaneous()) saveSettings();
   }
   return QWidget::eventFilter(watched, event);
 }

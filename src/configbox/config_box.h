@@ -38,9 +38,9 @@ struct ConfigBoxServices {
 
 // CfgBox: the configuration box of a saver, shown alone in a dialog-style
 // window. It is built from the package and the effective settings, keeps
-// its rules in a ConfigBoxModel and writes the twenty values when its
-// window closes, however it is closed (Close, Enter, Esc, the window's close
-// button). There is no cancel.
+// its rules in a ConfigBoxModel and writes the twenty values when the user
+// closes its window, however (Close, Enter, Esc, the window's close button).
+// There is no cancel; a SIGTERM ends it without writing.
 class ConfigBox : public QWidget {
   Q_OBJECT
  public:
@@ -60,8 +60,8 @@ class ConfigBox : public QWidget {
   QListWidget& effectList();
   const QImage& bannerPicture() const { return banner_; }
 
-  // Writes the twenty values once; later calls do nothing. The window's
-  // close runs it; the saver window's closing calls it again harmlessly.
+  // Writes the twenty values once; later calls do nothing. The user's close
+  // of the window runs it.
   bool saveSettings();
   bool settingsSaved() const { return saved_; }
   // Ends the effect preview (the saver window's closing waits for it).
@@ -103,6 +103,7 @@ class ConfigBox : public QWidget {
   QImage banner_;
   QWidget* watchedWindow_ = nullptr;
   bool saved_ = false;
+  bool closedByUser_ = false;  // Close, Enter or Esc asked for the close
 };
 
 }  // namespace configbox

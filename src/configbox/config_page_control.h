@@ -12,6 +12,7 @@ class ConfigTabBar : public QTabBar {
  public:
   static constexpr int kTabWidth = 73;
   static constexpr int kTabHeight = 20;
+  static constexpr int kTextPadding = 12;  // left and right of a caption together
 
   explicit ConfigTabBar(QWidget* parent = nullptr);
 

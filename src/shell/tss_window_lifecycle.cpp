@@ -121,9 +121,10 @@ void TSSWindow::changeEvent(QEvent* event) {
 // A minimised show cannot be seen: a fresh instance takes over.
 void TSSWindow::ApplicationEventsMinimize() {
   if (!showRunning_ || closeSteps_.done() || choice_.hosted || !MinimizeRestart::applies(choice_)) return;
-  hide();
-  QProcess::startDetached(executablePath_, MinimizeRestart::arguments(choice_));
-  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  MinimizeRestart::restart(
+      choice_, {[this] { hide(); }, [this](const QStringList& args) { QProcess::startDetached(executablePath_, args); },
+                [this] { close(); }, &MinimizeRestart::anyWindowShown, &QCoreApplication::quit,
+                [this](std::function<void()> step) { QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection); }});
 }
 
 void TSSWindow::closeEvent(QCloseEvent* event) {
@@ -178,11 +179,8 @@ FormCloseSteps::Hooks TSSWindow::closeHooks() {
   hooks.openLinkNow = [](const QString& link) { platform::OpenUrl(link); };
   hooks.writeSettings = [this] {
     if (choice_.hosted) return;  // the host's show leaves the settings as they are
-    // The box writes its own values (once) as its window closes.
-    if (configBox_ != nullptr) {
-      configBox_->saveSettings();
-      return;
-    }
+    // The box wrote its values if the user closed it; a SIGTERM leaves them.
+    if (configBox_ != nullptr) return;
     if (std::unique_ptr<package::SettingsStore> store = package::openUserSettingsStore()) {
       package::writeUserSettings(*store, data_.package.text(package::kSaverNameText), data_.settings);
     }

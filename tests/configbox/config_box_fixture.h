@@ -7,16 +7,27 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+
+// The window's close button: the close the window system delivers to the
+// native window (as a window manager does), not a close the program asks for.
+inline void closeFromWindowSystem(QWidget& widget) {
+  QWindow* native = widget.window()->windowHandle();
+  ASSERT_NE(native, nullptr) << "the window is not shown";
+  QCloseEvent close;
+  QCoreApplication::sendEvent(native, &close);
+}
 
 // The user's store as the box opens it, kept by the test.
 class ForwardingStore : public package::SettingsStore {

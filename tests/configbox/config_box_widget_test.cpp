@@ -16,8 +16,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyleOptionTab>
+#include <QTabBar>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -203,6 +207,62 @@ TEST_F(ConfigBoxWidgetTest, CaptionsComeFromTheCaptionTable) {
   EXPECT_EQ(box_->aboutWindow().windowTitle(), QStringLiteral("Info"));
 }
 
+// Every tab caption is drawn whole: the room the style leaves for the text of
+// each tab (its padding taken off) holds the caption in the tab bar's font,
+// translated captions too, and the tabs still fit the box.
+TEST_F(ConfigBoxWidgetTest, TranslatedTabCaptionsAreNotCut) {
+  builder_.texts[package::kCaptionTranslationText] =
+      "Screen Saver\r\n"
+      "General=Allgemein\r\n"
+      "Effects=Effekte\r\n"
+      "Sound=Klang\r\n"
+      "Behavior=Verhalten\r\n"
+      "Features=Extras\r\n";
+  builder_.resources.push_back({"o:clock:face", "x"});
+  makeBox();
+  box_->show();
+  auto* tabs = control<QTabWidget>("PageControl");
+  QTabBar* bar = tabs->tabBar();
+  ASSERT_EQ(tabs->tabText(tabIndex("tsGeneral")), QStringLiteral("Allgemein"));
+  for (int i = 0; i < bar->count(); ++i) {
+    if (!bar->isTabVisible(i)) continue;
+    for (int current : {i, (i + 1) % bar->count()}) {  // the selected tab is drawn shifted
+      bar->setCurrentIndex(current);
+      QStyleOptionTab option;
+      option.initFrom(bar);
+      option.rect = bar->tabRect(i);
+      option.text = bar->tabText(i);
+      option.shape = bar->shape();
+      if (current == i) option.state |= QStyle::State_Selected;
+      const QRect textRoom = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
+      const int textWidth = bar->fontMetrics().size(Qt::TextShowMnemonic, option.text).width();
+      EXPECT_GE(textRoom.width(), textWidth) << option.text.toStdString() << (current == i ? " (selected)" : "");
+    }
+  }
+  EXPECT_LE(bar->tabRect(bar->count() - 1).right(), tabs->width() - 1)
+      << "the last tab is cut off: " << bar->tabRect(bar->count() - 1).right();
+}
+
+// Centred on the screen, not on the box from a guessed frame.
+TEST_F(ConfigBoxWidgetTest, TheAboutBoxShowsCentredOnTheScreen) {
+  makeBox();
+  box_->move(0, 0);
+  box_->show();
+  QRect shown;
+  QMetaObject::invokeMethod(
+      box_.get(),
+      [this, &shown] {
+        shown = box_->aboutWindow().geometry();
+        box_->aboutWindow().findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+      },
+      Qt::QueuedConnection);
+  control<QPushButton>("btnAbout")->click();
+  const QRect area = box_->screen()->availableGeometry();
+  // Placed before it has a frame: off by no more than the frame's width.
+  EXPECT_LE(std::abs(shown.center().x() - area.center().x()), 2) << shown.x() << "," << shown.y();
+  EXPECT_LE(std::abs(shown.center().y() - area.center().y()), 2) << shown.x() << "," << shown.y();
+}
+
 struct CloseCase {
   const char* name;
   std::function<void(configbox::ConfigBox&)> close;
@@ -257,14 +317,30 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](configbox::ConfigBox& box) {
                                   box.findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
                                 }},
-                      CloseCase{"WindowCloseButton", [](configbox::ConfigBox& box) { box.close(); }}),
+                      CloseCase{"WindowCloseButton", [](configbox::ConfigBox& box) { closeFromWindowSystem(box); }}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+// A close the program asks for itself (the runtime's answer to SIGTERM) ends
+// the box without writing, edits included; the preview still ends.
+TEST_F(ConfigBoxWidgetTest, AProgramCloseWritesNothing) {
+  makeBox();
+  box_->show();
+  control<QSpinBox>("edSeconds")->setValue(17);
+  box_->effectList().setCurrentRow(119);
+  ASSERT_TRUE(waitUntil([&] { return box_->preview().logic().toggle(); }));
+  box_->close();
+  EXPECT_FALSE(box_->isVisible());
+  EXPECT_TRUE(store_.writes().empty()) << store_.writes().size() << " value(s) written";
+  EXPECT_EQ(store_.flushCount(), 0);
+  EXPECT_FALSE(box_->settingsSaved());
+  EXPECT_FALSE(box_->preview().workerAlive());
+}
 
 TEST_F(ConfigBoxWidgetTest, AStoreThatCannotBeWrittenIsReportedOnce) {
   makeBox();
   store_.failFlushWith(QStringLiteral("the settings could not be written to \"/ro/settings.ini\" (access denied)"));
   box_->show();
-  box_->close();
+  control<QPushButton>("btnClose")->click();
   ASSERT_EQ(retryMessages_.size(), 1u);
   EXPECT_TRUE(retryMessages_[0].contains(QStringLiteral("could not be saved")));
   EXPECT_TRUE(retryMessages_[0].contains(QStringLiteral("/ro/settings.ini")));

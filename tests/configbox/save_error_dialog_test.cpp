@@ -101,7 +101,7 @@ TEST_P(SaveErrorDialogTest, TheWarningNamesWhatIsInTheWay) {
   makeBox();
   box_->show();
   WarningBoxWatch watch;
-  box_->close();
+  closeFromWindowSystem(*box_);
   ASSERT_TRUE(watch.text().has_value()) << "no warning box";
   EXPECT_EQ(watch.icon(), QMessageBox::Warning);
   const QString expected = QStringLiteral("The settings could not be saved: ") + c.reason(*path) + QLatin1Char('.');

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using shell::MinimizeRestart;
@@ -37,5 +40,54 @@ INSTANTIATE_TEST_SUITE_P(
                       RestartCase{"ConfigBox", RunMode::ConfigBox, false, {}},
                       RestartCase{"Password", RunMode::Password, false, {}}),
     [](const ::testing::TestParamInfo<RestartCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+struct EndCase {
+  const char* name;
+  bool windowStillShown;  // the exit banner came up while the window closed
+  QStringList steps;
+};
+
+class MinimizeEndTest : public ::testing::TestWithParam<EndCase> {};
+
+// The new instance starts while this one is hidden; from the event loop this
+// window closes and, with nothing left to see, the program ends: a hidden
+// window's closing never ends it by itself.
+TEST_P(MinimizeEndTest, TheOldInstanceEnds) {
+  QStringList steps;
+  std::vector<std::function<void()>> queued;
+  MinimizeRestart::Hooks hooks;
+  hooks.hideWindow = [&] { steps << QStringLiteral("hide"); };
+  hooks.startAgain = [&](const QStringList& arguments) {
+    steps << QStringLiteral("start ") + arguments.join(QLatin1Char(' '));
+  };
+  hooks.closeWindow = [&] { steps << QStringLiteral("close"); };
+  hooks.windowShown = [&] { return GetParam().windowStillShown; };
+  hooks.quit = [&] { steps << QStringLiteral("quit"); };
+  hooks.later = [&](std::function<void()> step) { queued.push_back(std::move(step)); };
+  RunModeChoice choice;
+  choice.mode = RunMode::Saver;
+
+  MinimizeRestart::restart(choice, hooks);
+  EXPECT_EQ(steps, (QStringList{QStringLiteral("hide"), QStringLiteral("start /s")}))
+      << "the window closes from the event loop, after the minimise notice";
+  ASSERT_EQ(queued.size(), 1u);
+  queued.front()();
+  EXPECT_EQ(steps, GetParam().steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, MinimizeEndTest,
+    ::testing::Values(EndCase{"NothingLeftToSee",
+                              false,
+                              {QStringLiteral("hide"), QStringLiteral("start /s"), QStringLiteral("close"),
+                               QStringLiteral("quit")}},
+                      EndCase{"ExitBannerShown",
+                              true,
+                              {QStringLiteral("hide"), QStringLiteral("start /s"), QStringLiteral("close")}}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 }  // namespace

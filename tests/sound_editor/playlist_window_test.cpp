@@ -9,10 +9,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using sound::TPlaylistWindow;
 
@@ -175,6 +178,56 @@ TEST_F(PlaylistWindowTest, TheListWrittenIsTheRowsInTheirFinalOrder) {
   ASSERT_TRUE(window_.SaveCustomPlayList(store, "Holiday"));
   EXPECT_EQ(sound::CustomPlaylist::LoadCustomPlayListNoWindow(store, "Holiday"),
             (QStringList{"/m/1.mp3", "/m/4.mp3", "/m/3.mp3"}));
+}
+
+}  // namespace
+
+namespace {
+
+struct PreviewLabelCase {
+  const char* name;
+  const char* translation;  // of "Sound Preview"; empty: none
+};
+
+class PreviewLabelTest : public ::testing::TestWithParam<PreviewLabelCase> {};
+
+// The caption over Play and Stop is drawn whole in the dialog's font and stays
+// inside the window; the designed 81 pixels cut "Sound Preview" short.
+TEST_P(PreviewLabelTest, TheCaptionIsNotCut) {
+  const QString table = QStringLiteral("Screen Saver\r\nSound Preview=") + QString::fromUtf8(GetParam().translation);
+  const package::CaptionTable captions = *GetParam().translation != '\0'
+                                             ? package::CaptionTable::load(table, QStringLiteral("Screen Saver"))
+                                             : package::CaptionTable{};
+  TPlaylistWindow window(captions);
+  const QLabel& label = *window.ui().lblSoundPreview;
+  const int textWidth = label.fontMetrics().horizontalAdvance(label.text());
+  EXPECT_GE(label.contentsRect().width(), textWidth) << label.text().toStdString();
+  EXPECT_GE(label.x(), 0);
+  EXPECT_LE(label.geometry().right(), window.width() - 1) << "inside the window";
+  EXPECT_EQ(label.y(), 184);
+  EXPECT_GE(label.width(), 81) << "never narrower than designed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, PreviewLabelTest,
+                         ::testing::Values(PreviewLabelCase{"Designed", ""},
+                                           PreviewLabelCase{"LongTranslation", "Vorschau der Klangdatei"}),
+                         [](const ::testing::TestParamInfo<PreviewLabelCase>& info) { return info.param.name; });
+
+// Centred from the screen, not from the parent and a guessed frame: the box
+// that opens the editor sits in the screen's top-left corner here.
+TEST(PlaylistWindowPlacement, ShowsCentredOnTheScreen) {
+  QWidget box;
+  box.setGeometry(0, 0, 577, 321);
+  box.show();
+  TPlaylistWindow window(package::CaptionTable{}, {}, &box);
+  window.show();
+  const QRect area = box.screen()->availableGeometry();
+  // The window is placed before it has a frame: its centre may be off by the
+  // frame's width (none without a window manager), never by a guess.
+  const QPoint off = window.geometry().center() - area.center();
+  EXPECT_LE(std::abs(off.x()), 2) << "screen " << area.width() << "x" << area.height();
+  EXPECT_LE(std::abs(off.y()), 2) << "screen " << area.width() << "x" << area.height();
+  window.hide();
 }
 
 }  // namespace

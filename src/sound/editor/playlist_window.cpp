@@ -1,6 +1,7 @@
 #include "playlist_window.h"
 
 #include "custom_playlist.h"
+#include "dialog_placement.h"
 #include "mpv_player.h"
 #include "ui_playlist_window.h"
 
@@ -14,6 +15,7 @@ namespace sound {
 namespace {
 
 constexpr int kRowHeight = 16;
+constexpr int kLabelMargin = 4;  // between a widened label and the window's right edge
 
 }  // namespace
 
@@ -46,6 +48,8 @@ void TPlaylistWindow::FormCreate(const package::CaptionTable& captions) {
   ui_->btnMelodyDelete->setText(captions.translate(QStringLiteral("Remove")));
   ui_->btnMelodyDelAll->setText(captions.translate(QStringLiteral("Remove All")));
   ui_->lblSoundPreview->setText(captions.translate(QStringLiteral("Sound Preview")));
+  // Designed 81 wide, which cuts the caption in most fonts: as wide as its text.
+  DialogPlacement::fitLabel(*ui_->lblSoundPreview, width() - kLabelMargin);
   ui_->btnClose->setText(captions.translate(QStringLiteral("Close")));
   ui_->btnMelodyUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
   ui_->btnMelodyDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
@@ -59,6 +63,11 @@ void TPlaylistWindow::FormCreate(const package::CaptionTable& captions) {
   connect(ui_->btnPlay, &QToolButton::clicked, this, &TPlaylistWindow::btnPlayClick);
   connect(ui_->btnStop, &QToolButton::clicked, this, &TPlaylistWindow::btnStopClick);
   connect(ui_->btnClose, &QPushButton::clicked, this, &TPlaylistWindow::btnCloseClick);
+}
+
+void TPlaylistWindow::setVisible(bool visible) {
+  if (visible && !isVisible()) DialogPlacement::centreOnScreen(*this);
+  QDialog::setVisible(visible);
 }
 
 void TPlaylistWindow::LoadCustomPlayList(const package::SettingsStore& store, const QString& saverName) {

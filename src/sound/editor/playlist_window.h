@@ -70,6 +70,9 @@ class TPlaylistWindow : public QDialog {
 
   Ui::PlaylistWindowForm& ui() { return *ui_; }
 
+  // Centred on the screen each time it is shown.
+  void setVisible(bool visible) override;
+
  private:
   void FormCreate(const package::CaptionTable& captions);
   void refreshButtons();
