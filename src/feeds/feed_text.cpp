@@ -109,6 +109,11 @@ class SafeMarkupWriter {
   bool full() const { return visible_ >= maxChars_; }
 
   void text(QChar c) {
+    if (full()) return;
+    if (c.isHighSurrogate() && visible_ + 1 >= maxChars_) {  // a character is never cut in half
+      visible_ = maxChars_;
+      return;
+    }
     // A no-break space is kept as one.
     if ((c.isSpace() && c.unicode() != 0xA0) || c.unicode() < 0x20 || c.unicode() == 0x7F) {
       space_ = visible_ > 0;

@@ -157,6 +157,9 @@ TEST(FeedText, SafeMarkupIsCutAndBounded) {
   const QString deep = safeMarkupFromFeedText(QStringLiteral("<i>").repeated(100000) + QStringLiteral("x"));
   EXPECT_EQ(deep.count(QStringLiteral("<i>")), 16);
   EXPECT_EQ(deep.count(QStringLiteral("</i>")), 16);
+  // A character outside the basic plane is never cut in half.
+  const QString astral = QString::fromUcs4(U"\U0001F600", 1);
+  EXPECT_EQ(safeMarkupFromFeedText(QStringLiteral("x") + astral.repeated(1500)), QStringLiteral("x") + astral.repeated(999));
   const QString unfinished = safeMarkupFromFeedText(QStringLiteral("<a ").repeated(200000));
   EXPECT_EQ(unfinished.count(QStringLiteral("&lt;")), kMaxHeadlineChars / 2);
 }
