@@ -41,8 +41,8 @@ TRssItem readItem(FeedXmlReader& xml) {
       date = text;
     }
   }
-  item.Title = plainTextFromMarkup(item.Title);
-  item.Description = plainTextFromMarkup(!description.isEmpty() ? description : !summary.isEmpty() ? summary : content);
+  item.Title = safeMarkupFromFeedText(item.Title);
+  item.Description = safeMarkupFromFeedText(!description.isEmpty() ? description : !summary.isEmpty() ? summary : content);
   item.Link = item.Link.left(kMaxHeadlineChars);
   if (const auto when = parseFeedDate(date)) item.PubDate = when->toMSecsSinceEpoch();
   return item;

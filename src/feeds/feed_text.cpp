@@ -2,6 +2,10 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
 
 namespace feeds {
 
@@ -13,7 +17,7 @@ std::optional<QString> decodeEntity(const QString& name) {
   static const QHash<QString, QString> named = {
       {QStringLiteral("amp"), QStringLiteral("&")},   {QStringLiteral("lt"), QStringLiteral("<")},
       {QStringLiteral("gt"), QStringLiteral(">")},    {QStringLiteral("quot"), QStringLiteral("\"")},
-      {QStringLiteral("apos"), QStringLiteral("'")},  {QStringLiteral("nbsp"), QStringLiteral(" ")},
+      {QStringLiteral("apos"), QStringLiteral("'")},  {QStringLiteral("nbsp"), QString(QChar(0xA0))},
       {QStringLiteral("hellip"), QString(QChar(0x2026))}, {QStringLiteral("mdash"), QString(QChar(0x2014))},
       {QStringLiteral("ndash"), QString(QChar(0x2013))},  {QStringLiteral("rsquo"), QString(QChar(0x2019))},
       {QStringLiteral("lsquo"), QString(QChar(0x2018))},  {QStringLiteral("rdquo"), QString(QChar(0x201D))},
@@ -34,7 +38,190 @@ std::optional<QString> decodeEntity(const QString& name) {
   return *it;
 }
 
+// Whether a "<" at `i` may start a tag, comment or declaration.
+bool mayStartTag(const QString& text, qsizetype i) {
+  if (i + 1 >= text.size()) return false;
+  const QChar next = text[i + 1];
+  return (next.unicode() < 0x80 && next.isLetter()) || next == QLatin1Char('/') || next == QLatin1Char('!') ||
+         next == QLatin1Char('?');
+}
+
+// The character reference or entity at `i` ("&name;"): its text and the
+// position of its ";", or nullopt when it is none.
+std::optional<std::pair<QString, qsizetype>> entityAt(const QString& text, qsizetype i) {
+  const qsizetype end = text.indexOf(QLatin1Char(';'), i + 1);
+  if (end <= i + 1 || end - i > 10) return std::nullopt;
+  std::optional<QString> decoded = decodeEntity(text.mid(i + 1, end - i - 1));
+  if (!decoded) return std::nullopt;
+  return std::make_pair(std::move(*decoded), end);
+}
+
+// A tag of feed text: its lower-case name, whether it closes or closes
+// itself, and where it ends (its ">").
+struct FeedTag {
+  QString name;
+  bool closing = false;
+  bool selfClosing = false;
+  qsizetype end = -1;
+};
+
+// Tags longer than this are text: it bounds the search for a ">".
+constexpr qsizetype kLongestTag = 1000;
+
+// The tag at `i` (a "<"), or nullopt when the "<" starts none: no name,
+// or no ">" (outside quoted attribute values) within kLongestTag characters.
+std::optional<FeedTag> tagAt(const QString& text, qsizetype i) {
+  FeedTag tag;
+  const qsizetype n = std::min(text.size(), i + kLongestTag);
+  qsizetype j = i + 1;
+  if (j < n && text[j] == QLatin1Char('/')) {
+    tag.closing = true;
+    ++j;
+  }
+  const qsizetype nameStart = j;
+  while (j < n && text[j].unicode() < 0x80 && (text[j].isLetter() || (j > nameStart && text[j].isDigit()))) ++j;
+  if (j == nameStart || j >= n) return std::nullopt;
+  tag.name = text.mid(nameStart, j - nameStart).toLower();
+  if (text[j] != QLatin1Char('>') && text[j] != QLatin1Char('/') && !text[j].isSpace()) return std::nullopt;
+  QChar quote;
+  QChar last;
+  for (; j < n; ++j) {
+    const QChar c = text[j];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      quote = c;
+    } else if (c == QLatin1Char('>')) {
+      tag.end = j;
+      tag.selfClosing = last == QLatin1Char('/');
+      return tag;
+    }
+    if (!c.isSpace()) last = c;
+  }
+  return std::nullopt;
+}
+
+// Builds the band's markup from feed text; see safeMarkupFromFeedText.
+class SafeMarkupWriter {
+ public:
+  explicit SafeMarkupWriter(int maxChars) : maxChars_(maxChars) {}
+
+  bool full() const { return visible_ >= maxChars_; }
+
+  void text(QChar c) {
+    if (full()) return;
+    if (c.isHighSurrogate() && visible_ + 1 >= maxChars_) {  // a character is never cut in half
+      visible_ = maxChars_;
+      return;
+    }
+    // A no-break space is kept as one.
+    if ((c.isSpace() && c.unicode() != 0xA0) || c.unicode() < 0x20 || c.unicode() == 0x7F) {
+      space_ = visible_ > 0;
+      return;
+    }
+    if (breaks_ > 0) {
+      for (; breaks_ > 0; --breaks_) out_ += QStringLiteral("<br />");
+    } else if (space_) {
+      out_ += QLatin1Char(' ');
+    }
+    space_ = false;
+    switch (c.unicode()) {
+      case '<': out_ += QStringLiteral("&lt;"); break;
+      case '>': out_ += QStringLiteral("&gt;"); break;
+      case '&': out_ += QStringLiteral("&amp;"); break;
+      case '"': out_ += QStringLiteral("&quot;"); break;
+      default: out_ += c;
+    }
+    ++visible_;
+  }
+
+  void text(const QString& s) {
+    for (const QChar c : s) text(c);
+  }
+
+  // False when the tag is not one the band draws as markup.
+  bool tag(const FeedTag& t) {
+    static const QStringList inlineTags = {QStringLiteral("b"),     QStringLiteral("strong"), QStringLiteral("i"),
+                                           QStringLiteral("em"),    QStringLiteral("u"),      QStringLiteral("big"),
+                                           QStringLiteral("small"), QStringLiteral("a")};
+    if (t.name == QLatin1String("br")) {
+      if (visible_ > 0) breaks_ = std::min(breaks_ + 1, 2);
+      return true;
+    }
+    if (t.name == QLatin1String("p")) {
+      if (visible_ > 0) breaks_ = std::max(breaks_, 1);
+      return true;
+    }
+    if (!inlineTags.contains(t.name)) return false;
+    if (t.selfClosing) return true;
+    if (!t.closing) {
+      if (open_.size() >= kDeepest) return true;  // deeper nesting adds nothing to see
+      if (space_ && breaks_ == 0) {  // the blank goes before the element, not into it
+        out_ += QLatin1Char(' ');
+        space_ = false;
+      }
+      open_.push_back(t.name);
+      out_ += openTag(t.name);
+      return true;
+    }
+    // A closing tag ends its element and any opened inside it, which open
+    // again after it; one with no open element is dropped.
+    const qsizetype at = open_.lastIndexOf(t.name);
+    if (at < 0) return true;
+    for (qsizetype k = open_.size() - 1; k >= at; --k) out_ += closeTag(open_[k]);
+    open_.removeAt(at);
+    for (qsizetype k = at; k < open_.size(); ++k) out_ += openTag(open_[k]);
+    return true;
+  }
+
+  QString finish() {
+    if (visible_ == 0) return QString();
+    for (qsizetype k = open_.size() - 1; k >= 0; --k) out_ += closeTag(open_[k]);
+    open_.clear();
+    return out_;
+  }
+
+ private:
+  static constexpr qsizetype kDeepest = 16;
+
+  // A link keeps an address of its own, so that it is drawn as a link, and
+  // never the feed's.
+  static QString openTag(const QString& name) {
+    return name == QLatin1String("a") ? QStringLiteral("<a href=\"#\">") : QLatin1Char('<') + name + QLatin1Char('>');
+  }
+  static QString closeTag(const QString& name) { return QStringLiteral("</") + name + QLatin1Char('>'); }
+
+  int maxChars_;
+  int visible_ = 0;
+  int breaks_ = 0;     // line breaks waiting for the next character
+  bool space_ = false;  // a blank waiting for the next character
+  QStringList open_;
+  QString out_;
+};
+
 }  // namespace
+
+QString safeMarkupFromFeedText(const QString& text, int maxChars) {
+  SafeMarkupWriter out(maxChars);
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n && !out.full(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('<') && mayStartTag(text, i)) {
+      if (const std::optional<FeedTag> tag = tagAt(text, i); tag && out.tag(*tag)) {
+        i = tag->end;
+        continue;
+      }
+    } else if (c == QLatin1Char('&')) {
+      if (const auto entity = entityAt(text, i)) {
+        out.text(entity->first);
+        i = entity->second;
+        continue;
+      }
+    }
+    out.text(c);
+  }
+  return out.finish();
+}
 
 QString plainTextFromMarkup(const QString& markup, int maxChars) {
   QString out;
@@ -42,19 +229,16 @@ QString plainTextFromMarkup(const QString& markup, int maxChars) {
   const qsizetype n = markup.size();
   for (qsizetype i = 0; i < n && out.size() < qsizetype(maxChars) * 2; ++i) {
     const QChar c = markup[i];
-    if (c == QLatin1Char('<')) {
+    if (c == QLatin1Char('<') && mayStartTag(markup, i)) {
       const qsizetype end = markup.indexOf(QLatin1Char('>'), i + 1);
       if (end < 0) break;  // an unfinished tag: the rest is not text
       out += QLatin1Char(' ');
       i = end;
     } else if (c == QLatin1Char('&')) {
-      const qsizetype end = markup.indexOf(QLatin1Char(';'), i + 1);
-      if (end > i + 1 && end - i <= 10) {
-        if (const std::optional<QString> decoded = decodeEntity(markup.mid(i + 1, end - i - 1))) {
-          out += *decoded;
-          i = end;
-          continue;
-        }
+      if (const auto entity = entityAt(markup, i)) {
+        out += entity->first;
+        i = entity->second;
+        continue;
       }
       out += c;
     } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {

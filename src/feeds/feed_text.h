@@ -14,7 +14,17 @@ inline constexpr int kMaxHeadlineChars = 2000;
 // leaves a blank), character references and the common HTML entities are
 // decoded, runs of white space become one blank, the ends are trimmed and the
 // result is cut to `maxChars`.
+// A "<" that starts no tag (not followed by a letter, "/", "!" or "?") is text.
 QString plainTextFromMarkup(const QString& markup, int maxChars = kMaxHeadlineChars);
+
+// Feed text as the band's markup: b, strong, i, em, u, big, small, br, p and a
+// stay markup (without their attributes; a paragraph becomes a line break and
+// a link keeps only its colour), everything else is text: a tag of another
+// kind, a lone "<" or ">", an unknown entity. Entities are decoded, runs of
+// white space become one blank, the elements are balanced, and at most
+// `maxChars` characters of text are kept. Empty when there is no text. The
+// result names nothing that could be loaded.
+QString safeMarkupFromFeedText(const QString& text, int maxChars = kMaxHeadlineChars);
 
 // Text for a rich-text document: &, <, >, " escaped.
 QString escapeForMarkup(const QString& text);

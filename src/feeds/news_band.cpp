@@ -10,11 +10,16 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QVariant>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace feeds {
 
@@ -36,13 +41,43 @@ void setUpDocument(QTextDocument& doc, const QString& markup, const QFont& font)
   doc.setHtml(markup);
 }
 
+void setWrapMode(QTextDocument& doc, QTextOption::WrapMode mode) {
+  QTextOption option = doc.defaultTextOption();
+  option.setWrapMode(mode);
+  doc.setDefaultTextOption(option);
+}
+
+// The width the text needs when words are never broken (more than `width`
+// when a word is wider), and its height wrapped at `width`, where only a word
+// wider than `width` is broken.
 QSize measured(QTextDocument& doc, int width) {
+  setWrapMode(doc, QTextOption::WordWrap);
   doc.setTextWidth(width);
-  const QSizeF size = doc.size();
-  return QSize(int(std::ceil(std::min<qreal>(doc.idealWidth(), width))), int(std::ceil(size.height())));
+  const qreal needed = doc.idealWidth();
+  setWrapMode(doc, QTextOption::WrapAtWordBoundaryOrAnywhere);
+  doc.setTextWidth(width);
+  return QSize(int(std::ceil(needed)), int(std::ceil(doc.size().height())));
+}
+
+// The links' colour is their own character format, so that the shadow can
+// draw them black.
+void colourLinks(QTextDocument& doc, QRgb colour) {
+  std::vector<std::pair<int, int>> links;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isAnchor()) links.emplace_back(it.fragment().position(), it.fragment().length());
+  QTextCharFormat format;
+  format.setForeground(QColor::fromRgb(colour));
+  for (const auto& [position, length] : links) {
+    QTextCursor cursor(&doc);
+    cursor.setPosition(position);
+    cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(format);
+  }
 }
 
 void drawDocument(QImage& target, QTextDocument& doc, QPoint at, QRgb colour, QRgb linkColour, int clipHeight) {
+  colourLinks(doc, linkColour);
   QPainter painter(&target);
   painter.translate(at);
   QAbstractTextDocumentLayout::PaintContext context;
@@ -86,17 +121,26 @@ NewsBandBox layoutNewsBand(QSize frame, int margin, int blankWidth, const NewsBa
   b.available = QRect(QPoint(margin + b.pad, margin + b.pad), QPoint(frame.width() - margin - 7 - 1,
                                                                        frame.height() - margin - b.pad - 1));
   if (b.available.width() <= 0 || b.available.height() <= 0) return b;
-  const QSize full = measure(b.available.width());
-  const int w = full.width();
+  const int availableWidth = b.available.width();
+  const QSize full = measure(availableWidth);
+  const int w = std::min(full.width(), availableWidth);  // a word wider than the band is broken
   int h = std::max(full.height(), 1);
   if (w <= 0) return b;  // no text: nothing to aim at
-  b.textWidth = b.available.width();
+  b.textWidth = availableWidth;
   // Aim at a box of about five to two.
   const double x = std::sqrt((double(w) / h) / 5.0 * 2.0);
-  const int d = int(std::lround(w / x));
-  if (d > 0 && d < b.available.width()) {
-    const QSize cut = measure(d);
-    if (cut.height() > b.available.height()) {
+  int d = int(std::lround(w / x));
+  if (d > 0 && d < availableWidth) {
+    QSize cut = measure(d);
+    // Words are broken only when wider than the band: a narrower cut widens
+    // to the widest word.
+    if (cut.width() > d) {
+      d = std::min(cut.width(), availableWidth);
+      if (d < availableWidth) cut = measure(d);
+    }
+    if (d >= availableWidth) {
+      // the full width after all
+    } else if (cut.height() > b.available.height()) {
       h = b.available.height();
     } else {
       h = std::max(cut.height(), 1);
@@ -111,18 +155,58 @@ NewsBandBox layoutNewsBand(QSize frame, int margin, int blankWidth, const NewsBa
 }
 
 QString NewsBand::markupFor(const TRssItem& item) {
-  return QStringLiteral("<b><big>") + escapeForMarkup(item.Title.trimmed()) + QStringLiteral("</big></b><br />") +
-         escapeForMarkup(item.Description.trimmed());
+  return QStringLiteral("<b><big>") + safeMarkupFromFeedText(item.Title) + QStringLiteral("</big></b><br />") +
+         safeMarkupFromFeedText(item.Description);
 }
 
-bool NewsBand::render(const TRssItem& item, QSize frame, slideshow::TBitmapOverlay& background,
-                      slideshow::TBitmapOverlay& text) const {
-  if (item.Title.trimmed().isEmpty() && item.Description.trimmed().isEmpty()) return false;
+namespace {
+
+bool hasText(const TRssItem& item) {
+  return !safeMarkupFromFeedText(item.Title).isEmpty() || !safeMarkupFromFeedText(item.Description).isEmpty();
+}
+
+}  // namespace
+
+NewsBandBox NewsBand::layOut(QTextDocument& doc, const TRssItem& item, QSize frame) const {
   const QFont font = settings_.font();
-  ClosedTextDocument doc;
   setUpDocument(doc, markupFor(item), font);
   const int blank = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
   const NewsBandBox b = layoutNewsBand(frame, settings_.margin, blank, [&doc](int width) { return measured(doc, width); });
+  if (!b.box.isEmpty()) doc.setTextWidth(b.textWidth);
+  return b;
+}
+
+namespace {
+
+// Each line's text without the blanks and the line break at its ends; empty
+// lines are left out.
+QStringList linesOf(const QTextDocument& doc) {
+  QStringList out;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; layout && i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const QString text = block.text().mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed();
+      if (!text.isEmpty()) out += text;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QStringList NewsBand::lines(const TRssItem& item, QSize frame) const {
+  if (!hasText(item)) return {};
+  ClosedTextDocument doc;
+  if (layOut(doc, item, frame).box.isEmpty()) return {};
+  return linesOf(doc);
+}
+
+bool NewsBand::render(const TRssItem& item, QSize frame, slideshow::TBitmapOverlay& background,
+                      slideshow::TBitmapOverlay& text, QStringList* shownLines) const {
+  if (!hasText(item)) return false;
+  ClosedTextDocument doc;
+  const NewsBandBox b = layOut(doc, item, frame);
   if (b.box.isEmpty()) return false;
 
   const QPoint at = overlays::placeByCode(settings_.position, frame, b.box, settings_.margin, QPoint(0, 0));
@@ -135,16 +219,15 @@ bool NewsBand::render(const TRssItem& item, QSize frame, slideshow::TBitmapOverl
   QImage overWhite(b.box, QImage::Format_RGB32);
   overBlack.fill(0xFF000000u);
   overWhite.fill(0xFFFFFFFFu);
-  doc.setTextWidth(b.textWidth);
   const int clipHeight = b.box.height() - b.pad;
-  constexpr QRgb kLinkBlue = 0xFF0000FFu;  // blue links, as the system's mini-HTML draws them
   for (QImage* scratch : {&overBlack, &overWhite}) {
     if (settings_.shadow) drawDocument(*scratch, doc, QPoint(b.pad + 1, b.pad + 1), 0xFF000000u, 0xFF000000u, clipHeight);
-    drawDocument(*scratch, doc, QPoint(b.pad, b.pad), settings_.colour | 0xFF000000u, kLinkBlue, clipHeight);
+    drawDocument(*scratch, doc, QPoint(b.pad, b.pad), settings_.colour | 0xFF000000u, kNewsLinkColour, clipHeight);
   }
   QImage merged(b.box, QImage::Format_ARGB32);
   slideshow::MergeBlackWhite(merged, overBlack, overWhite);
   text.assign(merged, at.x(), at.y());
+  if (shownLines) *shownLines = linesOf(doc);
   return true;
 }
 

@@ -9,8 +9,11 @@
 #include <QRgb>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+
+class QTextDocument;
 
 namespace feeds {
 
@@ -41,13 +44,19 @@ struct NewsBandBox {
   bool cut = false;     // the width was cut toward a box of about five to two
   QSize box;            // the band's size
 };
+// The width may be more than the wrapping width when a word is wider.
 using NewsBandMeasure = std::function<QSize(int wrapWidth)>;
-// Empty (box 0 × 0) when there is no room or no text.
+// Empty (box 0 × 0) when there is no room or no text. A cut narrower than the
+// widest word widens to it: only a word wider than the band is broken.
 NewsBandBox layoutNewsBand(QSize frame, int margin, int blankWidth, const NewsBandMeasure& measure);
 
+// Links are drawn in blue (0x0000FF as a Windows colour).
+inline constexpr QRgb kNewsLinkColour = 0xFF0000FFu;
+
 // Draws one headline into the band's two holders: the title in bold, larger
-// type above the description. The headline's texts are plain text, escaped
-// before the band's own markup goes around them; nothing is loaded.
+// type above the description. The headline's texts are feed text: its
+// emphasis, line breaks and links are drawn, everything else as text
+// (safeMarkupFromFeedText), and nothing is ever loaded.
 class NewsBand {
  public:
   explicit NewsBand(NewsBandSettings settings) : settings_(std::move(settings)) {}
@@ -56,11 +65,18 @@ class NewsBand {
 
   // The band's markup for a headline.
   static QString markupFor(const TRssItem& item);
+  // The text of each line (but empty ones) as the band wraps it in `frame`;
+  // empty when it draws nothing.
+  QStringList lines(const TRssItem& item, QSize frame) const;
   // False (holders untouched) for an empty headline or a frame with no room.
+  // `shownLines`, when given, receives the lines drawn.
   bool render(const TRssItem& item, QSize frame, slideshow::TBitmapOverlay& background,
-              slideshow::TBitmapOverlay& text) const;
+              slideshow::TBitmapOverlay& text, QStringList* shownLines = nullptr) const;
 
  private:
+  // Sets the document up at the band's wrapping width.
+  NewsBandBox layOut(QTextDocument& doc, const TRssItem& item, QSize frame) const;
+
   NewsBandSettings settings_;
 };
 

@@ -38,7 +38,9 @@ void NewsReaderComponent::prepareStaticLayers(int, QSize frameSize, show::Static
   TRssItem item;
   if (!headlines_.GetNextItem(item)) return;
   const NewsBand band(NewsBandSettings::fromHeader(package_.header));
-  band.render(item, frameSize, layers.newsBackground, layers.newsText);
+  QStringList lines;
+  if (band.render(item, frameSize, layers.newsBackground, layers.newsText, &lines) && trace_)
+    trace_(QStringLiteral("News band shows: ") + lines.join(QStringLiteral(" / ")));
 }
 
 void NewsReaderComponent::closeStep(show::CloseMoment moment) {

@@ -10,8 +10,8 @@ namespace feeds {
 
 // One headline of the news band.
 struct TRssItem {
-  QString Title;        // plain text
-  QString Description;  // plain text: the feed's markup is reduced to its text
+  QString Title;        // the band's markup (safeMarkupFromFeedText)
+  QString Description;  // the same
   QString Link;         // kept, not drawn
   int64_t PubDate = 0;  // milliseconds since 1970 (UTC); 0 when the feed gives none
   bool Shown = false;   // already shown in the current cycle

@@ -25,6 +25,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -37,7 +38,7 @@ class HostWindow : public QRasterWindow {
 int usage() {
   std::fprintf(stderr,
                "usage: e2e_helper picture OUT W H #RRGGBB | pixel X Y | shot OUT | changed A B | pointer X Y |\n"
-               "       screens | host W H\n");
+               "       screens | host W H | near IMAGE #RRGGBB TOLERANCE\n");
   return 2;
 }
 
@@ -87,6 +88,25 @@ int printChanged(const QStringList& args) {
   } else {
     std::printf("%dx%d+%d+%d\n", changed.width(), changed.height(), changed.x(), changed.y());
   }
+  return 0;
+}
+
+// How many pixels of IMAGE lie within TOLERANCE of the colour in every channel.
+int printNear(const QStringList& args) {
+  if (args.size() != 4) return usage();
+  const QImage image = QImage(args[1]).convertToFormat(QImage::Format_RGB32);
+  const QColor color(args[2]);
+  const int tolerance = args[3].toInt();
+  if (image.isNull() || !color.isValid()) return usage();
+  long count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      count += std::abs(qRed(p) - color.red()) <= tolerance && std::abs(qGreen(p) - color.green()) <= tolerance &&
+               std::abs(qBlue(p) - color.blue()) <= tolerance;
+    }
+  }
+  std::printf("%ld\n", count);
   return 0;
 }
 
@@ -140,5 +160,6 @@ int main(int argc, char** argv) {
   if (args[0] == QLatin1String("host")) return runHost(app, args);
   if (args[0] == QLatin1String("pointer")) return movePointer(args);
   if (args[0] == QLatin1String("screens")) return printScreens();
+  if (args[0] == QLatin1String("near")) return printNear(args);
   return usage();
 }

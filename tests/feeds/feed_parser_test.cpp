@@ -57,7 +57,7 @@ TEST(FeedParser, ReadsRdfAndAtom) {
   EXPECT_EQ(a.items[0].Link, QStringLiteral("http://e/0"));
   EXPECT_EQ(a.items[0].Description, QStringLiteral("s0"));
   EXPECT_EQ(a.items[0].PubDate, QDateTime(QDate(2021, 5, 6), QTime(5, 8, 9), Qt::UTC).toMSecsSinceEpoch());
-  EXPECT_EQ(a.items[1].Title, QStringLiteral("E1 bold"));
+  EXPECT_EQ(a.items[1].Title, QStringLiteral("E1 <b>bold</b>"));  // emphasis is kept
   EXPECT_EQ(a.items[1].Description, QStringLiteral("c1"));
 }
 
@@ -95,22 +95,80 @@ TEST(FeedParser, KeepsTheFirstThousandItems) {
   EXPECT_EQ(r.items.back().ItemIndex, FeedParser::kMaxFeedItems - 1);
 }
 
-TEST(FeedParser, MarkupInTextBecomesPlainText) {
+TEST(FeedParser, MarkupInTextBecomesTheBandsSafeMarkup) {
   const QByteArray doc =
       "<rss><channel><item><title>Tom &amp;amp; Jerry</title><description>&lt;img src=\"file:///etc/passwd\"&gt;"
       "&lt;p&gt;Hello&amp;nbsp;&lt;a href=\"http://x\"&gt;world&lt;/a&gt;&lt;/p&gt; &amp;#65;</description>"
-      "</item></channel></rss>";
+      "</item><item><title>Rates: 3 &lt; 4 and rising</title></item></channel></rss>";
   const FeedParseResult r = FeedParser::parse(doc);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
-  ASSERT_EQ(r.items.size(), 1u);
-  EXPECT_EQ(r.items[0].Title, QStringLiteral("Tom & Jerry"));
-  EXPECT_EQ(r.items[0].Description, QStringLiteral("Hello world A"));
+  ASSERT_EQ(r.items.size(), 2u);
+  EXPECT_EQ(r.items[0].Title, QStringLiteral("Tom &amp; Jerry"));
+  EXPECT_EQ(r.items[0].Description,
+            QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;&gt;<br />Hello\u00A0<a href=\"#\">world</a><br />A"));
+  EXPECT_EQ(r.items[1].Title, QStringLiteral("Rates: 3 &lt; 4 and rising"));
+}
+
+TEST(FeedText, OnlyTheAllowListStaysMarkup) {
+  const struct {
+    const char* text;
+    const char* markup;
+  } cases[] = {
+      {"Rates: 3 < 4 and rising", "Rates: 3 &lt; 4 and rising"},
+      {"x > y <3 <", "x &gt; y &lt;3 &lt;"},
+      {"a <b unfinished", "a &lt;b unfinished"},
+      {"<b>b</b><strong>s</strong><i>i</i><em>e</em><u>u</u><big>B</big><small>s</small>",
+       "<b>b</b><strong>s</strong><i>i</i><em>e</em><u>u</u><big>B</big><small>s</small>"},
+      // Attributes go: nothing in them is drawn or loaded.
+      {"<B CLASS=\"x\" style=\"background:url(http://h/x.png)\">Loud</B>", "<b>Loud</b>"},
+      {"<a href=\"http://h/page\" title=\"1 > 0\" onclick='x>y'>link</a>", "<a href=\"#\">link</a>"},
+      // Every other tag is text.
+      {"<img src=\"http://h/i.png\"> pic", "&lt;img src=&quot;http://h/i.png&quot;&gt; pic"},
+      {"<style>p{background:url(http://h/s.png)}</style>",
+       "&lt;style&gt;p{background:url(http://h/s.png)}&lt;/style&gt;"},
+      {"<!-- note -->x<script>", "&lt;!-- note --&gt;x&lt;script&gt;"},
+      // Paragraphs and breaks are line breaks, two at most in a row, none at the ends.
+      {"<p>One</p><p>Two<br>Three<br/><br /><br>Four</p>", "One<br />Two<br />Three<br /><br />Four"},
+      {"  <br><p>  lead \n\t and trail  </p><br> ", "lead and trail"},
+      // Elements are balanced.
+      {"<b><i>x</b>y</i>", "<b><i>x</i></b><i>y</i>"},
+      {"</b>stray <b>open <u>", "stray <b>open <u></u></b>"},
+      {"<b/>self", "self"},
+      // Entities are decoded; an unknown one is text.
+      {"Tom &amp; Jerry &copy; &#65;&#x42; &bogus; &lt;b&gt; &#1;", "Tom &amp; Jerry \u00A9 AB &amp;bogus; &lt;b&gt;"},
+      {"a&nbsp;&nbsp;b", "a\u00A0\u00A0b"},
+      {"a\x01\tb", "a b"},
+      {"<b></b> <br><p></p>", ""},
+  };
+  for (const auto& c : cases) {
+    const QString markup = feeds::safeMarkupFromFeedText(QString::fromUtf8(c.text));
+    EXPECT_EQ(markup, QString::fromUtf8(c.markup)) << c.text;
+    EXPECT_EQ(feeds::safeMarkupFromFeedText(markup), markup) << "not stable: " << c.text;
+  }
+}
+
+TEST(FeedText, SafeMarkupIsCutAndBounded) {
+  using feeds::kMaxHeadlineChars;
+  using feeds::safeMarkupFromFeedText;
+  EXPECT_EQ(safeMarkupFromFeedText(QString(5000, QLatin1Char('x'))).size(), kMaxHeadlineChars);
+  EXPECT_EQ(safeMarkupFromFeedText(QStringLiteral("<b>") + QString(5000, QLatin1Char('x'))),
+            QStringLiteral("<b>") + QString(kMaxHeadlineChars, QLatin1Char('x')) + QStringLiteral("</b>"));
+  // Deep nesting keeps sixteen elements; a run of unfinished tags ends at the cut.
+  const QString deep = safeMarkupFromFeedText(QStringLiteral("<i>").repeated(100000) + QStringLiteral("x"));
+  EXPECT_EQ(deep.count(QStringLiteral("<i>")), 16);
+  EXPECT_EQ(deep.count(QStringLiteral("</i>")), 16);
+  // A character outside the basic plane is never cut in half.
+  const QString astral = QString::fromUcs4(U"\U0001F600", 1);
+  EXPECT_EQ(safeMarkupFromFeedText(QStringLiteral("x") + astral.repeated(1500)), QStringLiteral("x") + astral.repeated(999));
+  const QString unfinished = safeMarkupFromFeedText(QStringLiteral("<a ").repeated(200000));
+  EXPECT_EQ(unfinished.count(QStringLiteral("&lt;")), kMaxHeadlineChars / 2);
 }
 
 TEST(FeedText, PlainTextIsCutAndFreeOfControls) {
   EXPECT_EQ(feeds::plainTextFromMarkup(QString(5000, QLatin1Char('x'))).size(), feeds::kMaxHeadlineChars);
   EXPECT_EQ(feeds::plainTextFromMarkup(QStringLiteral("a\x01\tb &#0; &#1; c")), QStringLiteral("a b c"));
   EXPECT_EQ(feeds::plainTextFromMarkup(QStringLiteral("a <b unfinished")), QStringLiteral("a"));
+  EXPECT_EQ(feeds::plainTextFromMarkup(QStringLiteral("Rates: 3 < 4 and <b>rising</b>")), QStringLiteral("Rates: 3 < 4 and rising"));
   EXPECT_EQ(feeds::escapeForMarkup(QStringLiteral("<b>&\"")), QStringLiteral("&lt;b&gt;&amp;&quot;"));
 }
 

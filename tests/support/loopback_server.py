@@ -15,6 +15,8 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 ROOT = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.getcwd()
+COUNTED = []  # the news band's /counted requests
+COUNTED_LOCK = threading.Lock()
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -90,6 +92,15 @@ class Handler(BaseHTTPRequestHandler):
             if route == "stall":  # accepts and says nothing
                 time.sleep(600)
                 return
+            # ---- the news band's cases: addresses a headline names, counted ----
+            if route == "counted":  # counts the request, then 404
+                with COUNTED_LOCK:
+                    COUNTED.append(url.path)
+                return self.send_body(404, b"not found", "text/plain")
+            if route == "count":  # how many /counted requests arrived
+                with COUNTED_LOCK:
+                    return self.send_body(200, str(len(COUNTED)).encode(), "text/plain")
+            # ---- end of the news band's routes ----
             return self.send_body(404, b"not found", "text/plain")
         except (BrokenPipeError, ConnectionResetError):
             pass
