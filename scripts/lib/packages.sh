@@ -16,4 +16,6 @@ SAVERKIT_PACKAGES=(
   ffmpeg mpv
   # faketime sets the local date of the calendar's end-to-end cases.
   faketime
+  # MinGW-w64 compiles every source for Windows in scripts/check-win32.sh.
+  g++-mingw-w64-x86-64-posix
 )
