@@ -79,6 +79,7 @@ say "Syntax-checking ${#sources[@]} sources for Windows with $compiler"
 
 mkdir -p "$work/logs"
 export compiler work SAVERKIT_ROOT
+# shellcheck disable=SC2016  # expanded by the inner bash
 printf '%s\n' "${sources[@]}" |
   xargs -P "$SAVERKIT_JOBS" -I{} bash -c '
     log=$work/logs/$1.log
