@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the unit and end-to-end tests of the debug-asan preset
-# (AddressSanitizer + UndefinedBehaviorSanitizer), then each fuzzer of the
-# fuzz preset (clang, libFuzzer) for about a minute in all.
+# (AddressSanitizer + UndefinedBehaviorSanitizer), the Windows syntax check of
+# every source, then each fuzzer of the fuzz preset (clang, libFuzzer) for
+# about a minute in all.
 #
 #   scripts/test.sh            FUZZ_SECONDS=N sets the fuzzing time (60)
 #
@@ -26,8 +27,26 @@ asan_dir=$(preset_dir debug-asan)
 if build_preset debug-asan; then
   say "Running the tests (ctest)"
   log=$asan_dir/ctest-output.log
-  ctest --test-dir "$asan_dir" --output-on-failure --timeout 900 -j "$SAVERKIT_JOBS" 2>&1 | tee "$log"
+  # Every test makes user folders of its own. To prove it, ctest runs with
+  # HOME and the XDG folders set to empty folders here, as a caller's would
+  # be, and they must stay empty (one more test).
+  callers=$asan_dir/caller-folders
+  rm -rf "$callers"
+  mkdir -p "$callers"/{home,config,data,cache,state,run}
+  chmod 700 "$callers/run"
+  HOME=$callers/home XDG_CONFIG_HOME=$callers/config XDG_DATA_HOME=$callers/data \
+    XDG_CACHE_HOME=$callers/cache XDG_STATE_HOME=$callers/state XDG_RUNTIME_DIR=$callers/run \
+    ctest --test-dir "$asan_dir" --output-on-failure --timeout 900 -j "$SAVERKIT_JOBS" 2>&1 | tee "$log"
   ctest_status=${PIPESTATUS[0]}
+  written=$(find "$callers" -mindepth 2 | sed "s|^$callers/||")
+  if [[ -z $written ]]; then
+    say "The tests wrote nothing into the caller's HOME and XDG folders"
+    passed=$((passed + 1))
+  else
+    warn "the tests wrote into the caller's HOME or XDG folders (kept in $callers):"
+    head -n 20 <<<"$written" >&2
+    failed=$((failed + 1))
+  fi
   # "97% tests passed, 1 tests failed out of 34"
   summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [[ -n $summary ]]; then
@@ -46,6 +65,16 @@ if build_preset debug-asan; then
   fi
 else
   warn "the debug-asan build failed"
+  failed=$((failed + 1))
+fi
+
+# --- the Windows build, on paper -----------------------------------------------
+
+say "Checking the sources for Windows (scripts/check-win32.sh)"
+if "$SAVERKIT_ROOT/scripts/check-win32.sh"; then
+  passed=$((passed + 1))
+else
+  warn "a source does not compile for Windows (scripts/check-win32.sh)"
   failed=$((failed + 1))
 fi
 

@@ -23,4 +23,6 @@ SAVERKIT_PACKAGES=(
   dpkg-dev lintian xscreensaver
   # python3-xlib plays the window manager in the end-to-end cases (minimise, close button).
   python3-xlib
+  # MinGW-w64 compiles every source for Windows in scripts/check-win32.sh.
+  g++-mingw-w64-x86-64-posix
 )

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace media {
 
@@ -20,11 +21,13 @@ constexpr size_t kAlignment = 64;  // libmpv's fast paths want 64-byte rows and 
 QImage alignedPicture(QSize size) {
   const size_t stride = (static_cast<size_t>(size.width()) * 4 + kAlignment - 1) / kAlignment * kAlignment;
   const size_t bytes = stride * static_cast<size_t>(size.height());
-  void* memory = std::aligned_alloc(kAlignment, bytes);
+  // Aligned operator new rather than aligned_alloc, which Windows' C library lacks.
+  void* memory = ::operator new(bytes, std::align_val_t{kAlignment}, std::nothrow);
   if (memory == nullptr) return {};
   std::memset(memory, 0, bytes);
-  return QImage(static_cast<uchar*>(memory), size.width(), size.height(), static_cast<qsizetype>(stride),
-                QImage::Format_RGB32, [](void* data) { std::free(data); }, memory);
+  return QImage(
+      static_cast<uchar*>(memory), size.width(), size.height(), static_cast<qsizetype>(stride), QImage::Format_RGB32,
+      [](void* data) { ::operator delete(data, std::align_val_t{kAlignment}); }, memory);
 }
 
 // The kinds of asynchronous request, in the low bits of their reply

@@ -32,6 +32,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# ---- the user's folders -----------------------------------------------------
+# HOME and every XDG folder are the test's own, whatever the caller set; the
+# caller's desktop and session bus are out of reach (no wallpaper of theirs
+# changes). The cases find the data folder at $HOME/.local/share.
+mkdir -m 700 "$WORK/run" "$WORK/home"
+export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/config" \
+       XDG_DATA_HOME="$WORK/home/.local/share" XDG_CACHE_HOME="$WORK/home/.cache" \
+       XDG_STATE_HOME="$WORK/home/.local/state" DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/run/no-bus"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
+
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 # wait_for SECONDS COMMAND...: true as soon as COMMAND succeeds, false at the deadline.
@@ -110,8 +120,6 @@ fi
 export DISPLAY=":$(head -n 1 "$WORK/display")"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
-mkdir -m 700 "$WORK/run" "$WORK/home"
-export XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/config"
 export LSAN_OPTIONS="suppressions=$HERE/lsan.supp:print_suppressions=0"
 export SAVER_DEBUG_LOG="$WORK/trace.log"
 

@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "private_user_folders.h"
+
 int main(int argc, char** argv) {
+  const support::PrivateUserFolders userFolders;  // no test touches the user's files
   // Widgets and windows need a GUI application; the offscreen platform keeps
   // the tests off any real display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

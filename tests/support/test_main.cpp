@@ -1,6 +1,8 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "private_user_folders.h"
+
 #ifdef SAVERKIT_TEST_GUI
 #include <QGuiApplication>
 // Folders whose code draws text need fonts, which come with a GUI
@@ -11,7 +13,9 @@ using TestApplication = QCoreApplication;
 #endif
 
 int main(int argc, char** argv) {
-  // Settings and paths resolve per application; tests never touch the user's real files.
+  // Settings and paths resolve per application, in folders of this process;
+  // tests never touch the user's real files.
+  const support::PrivateUserFolders userFolders;
   QCoreApplication::setOrganizationName(QStringLiteral("SaverkitTests"));
 #ifdef SAVERKIT_TEST_GUI
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
