@@ -221,7 +221,7 @@ TEST_F(HackInstallerTest, CommandLineUsesTheCallersHomeAndNamesWhatIsWrong) {
   EXPECT_TRUE(damaged.err.startsWith("saverkit: " + path("damaged.scr") + ": ")) << damaged.err.toStdString();
   EXPECT_EQ(damaged.err.count('\n'), 1);
   EXPECT_EQ(wrong.status, 2);
-  EXPECT_EQ(wrong.err, "usage: saverkit uninstall-hack SAVER [--xscreensaver-config DIR]\n");
+  EXPECT_EQ(wrong.err, "saverkit uninstall-hack: SAVER is missing (saverkit uninstall-hack --help shows the usage)\n");
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.startsWith("usage: saverkit install-hack SAVER"));
   EXPECT_EQ(removed.status, 0);
