@@ -43,7 +43,7 @@ stand_in=$work/include
 mkdir -p "$stand_in"
 multiarch=$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)
 for header in zlib.h zconf.h turbojpeg.h jpeglib.h jconfig.h jmorecfg.h jerror.h curl mpv \
-              fluidsynth.h fluidsynth libdeflate.h gtest gmock; do
+              fluidsynth.h fluidsynth libdeflate.h gtest gmock libheif avif jxl; do
   for folder in /usr/include "/usr/include/$multiarch"; do
     if [[ -e $folder/$header ]]; then
       ln -s "$folder/$header" "$stand_in/$header"
@@ -64,6 +64,7 @@ done < <(cd "$SAVERKIT_ROOT" && find src tools -name '*.ui' | sort)
 flags=(-std=c++20 -fsyntax-only
        -DUNICODE -D_UNICODE -DWIN32 -DWIN64 -D_WIN64 -D_ENABLE_EXTENDED_ALIGNED_STORAGE -DMINGW_HAS_SECURE_API=1
        -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB
+       -DSAVERKIT_VERSION='"0"'
        -I"$generated")
 # Every folder with headers is on the include path, as the targets export them.
 while IFS= read -r folder; do
