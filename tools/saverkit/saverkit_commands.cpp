@@ -3,7 +3,8 @@
 #include "command_line.h"
 
 #include "extraction.h"
-#include "manifest_loader.h"
+#include "pack_command.h"
+#include "package_unpacker.h"
 #include "package_json.h"
 #include "package_reader.h"
 #include "render_command.h"
@@ -19,7 +20,9 @@ using namespace package;
 namespace {
 
 const char kUsage[] =
-    "usage: saverkit pack MANIFEST.json --runtime RUNTIME -o OUT\n"
+    "usage: saverkit pack MANIFEST.json [--runtime RUNTIME] -o OUT\n"
+    "       saverkit pack --pictures DIR... -o OUT [--name NAME] [--seconds S] [--runtime RUNTIME]\n"
+    "       saverkit unpack SAVER DIR\n"
     "       saverkit inspect SAVER --json\n"
     "       saverkit extract SAVER (item|music|mask|sound) N -o FILE\n"
     "       saverkit extract SAVER resource NAME -o FILE\n"
@@ -40,19 +43,6 @@ int failure(QTextStream& err, const QString& reason) {
   err << "saverkit: " << reason << "\n";
   err.flush();
   return 1;
-}
-
-int pack(QStringList arguments, QTextStream& err) {
-  QString runtime, output;
-  if (!takeOption(arguments, {"--runtime"}, runtime) || !takeOption(arguments, {"-o", "--output"}, output) ||
-      arguments.size() != 1) {
-    return usage(err);
-  }
-  QString error;
-  const auto builder = ManifestLoader::load(arguments[0], &error);
-  if (!builder) return failure(err, error);
-  if (!builder->writeSaver(runtime, output, &error)) return failure(err, error);
-  return 0;
 }
 
 int inspect(QStringList arguments, QTextStream& out, QTextStream& err) {
@@ -168,7 +158,8 @@ int runSaverkit(const QStringList& arguments, QTextStream& out, QTextStream& err
   if (arguments.isEmpty()) return usage(err);
   const QString command = arguments[0];
   const QStringList rest = arguments.mid(1);
-  if (command == "pack") return pack(rest, err);
+  if (command == "pack") return runPackCommand(rest, err);
+  if (command == "unpack") return runUnpackCommand(rest, err);
   if (command == "inspect") return inspect(rest, out, err);
   if (command == "extract") return extract(rest, err);
   if (command == "render") return render(rest, err);

@@ -1,0 +1,157 @@
+#include "picture_folder.h"
+
+#include "package_checks.h"
+#include "picture_decoder.h"
+#include "windows1252.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace package;
+using slideshow::PictureKind;
+
+namespace {
+
+// Enough for a picture's size to be read: a JPEG's Exif block comes before
+// its frame header and may take 64 KiB.
+constexpr qint64 kHeadSize = 256 * 1024;
+
+bool at(const QByteArray& bytes, int offset, QByteArrayView what) {
+  return bytes.size() >= offset + what.size() && QByteArrayView(bytes).sliced(offset, what.size()) == what;
+}
+
+// The video containers the runtime's player takes, by their first bytes.
+QByteArray videoType(const QByteArray& head) {
+  if (at(head, 4, "ftyp")) {
+    const QByteArray brand = head.mid(8, 4);
+    // HEIF and AVIF stills share the box; the runtime shows neither.
+    static const QList<QByteArray> stills = {"heic", "heix", "hevc", "mif1", "msf1", "avif", "avis"};
+    if (stills.contains(brand)) return {};
+    return brand == "qt  " ? ".mov" : ".mp4";
+  }
+  if (at(head, 0, "\x1A\x45\xDF\xA3")) return head.left(64).contains("webm") ? ".webm" : ".mkv";
+  if (at(head, 0, "RIFF") && at(head, 8, "AVI ")) return ".avi";
+  if (at(head, 0, "\x30\x26\xB2\x75\x8E\x66\xCF\x11")) return ".wmv";
+  if (at(head, 0, QByteArrayView("\x00\x00\x01\xBA", 4))) return ".mpg";
+  return {};
+}
+
+QByteArray pictureExtension(const QByteArray& head) {
+  switch (slideshow::pictureKindForBytes(head).value_or(PictureKind::Other)) {
+    case PictureKind::Jpeg: return ".jpg";
+    case PictureKind::Png: return ".png";
+    case PictureKind::Gif: return ".gif";
+    case PictureKind::Bmp: return ".bmp";
+    case PictureKind::Other: break;
+  }
+  return at(head, 0, "RIFF") ? ".webp" : ".tif";
+}
+
+void collect(const QString& folder, std::vector<QString>& files, const QCollator& order) {
+  QDir dir(folder);
+  QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable);
+  std::sort(entries.begin(), entries.end(), [&](const QFileInfo& a, const QFileInfo& b) {
+    const int byName = order.compare(a.fileName(), b.fileName());
+    return byName != 0 ? byName < 0 : a.fileName() < b.fileName();
+  });
+  for (const QFileInfo& entry : entries) {
+    // A link back up the tree would never end.
+    if (entry.isSymLink() && entry.isDir()) continue;
+    if (entry.isDir()) {
+      collect(entry.filePath(), files, order);
+    } else {
+      files.push_back(entry.filePath());
+    }
+  }
+}
+
+}  // namespace
+
+QByteArray PictureFolder::showableType(const QByteArray& head, const std::function<QByteArray()>& wholeFile) {
+  if (const QByteArray video = videoType(head); !video.isEmpty()) return video;
+  const auto kind = slideshow::pictureKindForBytes(head);
+  if (!kind) return {};
+  const QByteArray ext = pictureExtension(head);
+  // A bitmap is judged with all its rows; the other formats by their header.
+  const QByteArray bytes = *kind == PictureKind::Bmp ? wholeFile() : head;
+  return PackageChecks::isShowablePicture(bytes, ext) ? ext : QByteArray();
+}
+
+std::vector<PictureFolder::Media> PictureFolder::scan(const QStringList& folders, int* skipped, QString* error) {
+  QCollator order(QLocale::c());
+  order.setNumericMode(true);
+  order.setCaseSensitivity(Qt::CaseInsensitive);
+  std::vector<QString> files;
+  for (const QString& folder : folders) {
+    if (!QFileInfo(folder).isDir()) {
+      *error = QStringLiteral("%1 is not a folder").arg(folder);
+      return {};
+    }
+    collect(folder, files, order);
+  }
+  std::vector<Media> media;
+  *skipped = 0;
+  for (const QString& path : files) {
+    QFile file(path);
+    QByteArray type;
+    if (file.open(QIODevice::ReadOnly)) {
+      type = showableType(file.read(kHeadSize), [&] {
+        file.seek(0);
+        return file.readAll();
+      });
+    }
+    if (type.isEmpty()) {
+      ++*skipped;
+      continue;
+    }
+    media.push_back({path, type});
+  }
+  return media;
+}
+
+QByteArray PictureFolder::gentleEffects() {
+  // Crossfade, fade to black and the four soft-edged wipes.
+  return QByteArray("\x73\x74\x75\x76\x77\x78");
+}
+
+PackageBuilder PictureFolder::build(const std::vector<Media>& media, const Options& options) {
+  PackageBuilder builder;
+  PackageHeader& h = builder.header;
+  h.DefaultSeconds = options.seconds;
+  h.DefaultDisplayOrder = 1;  // random
+  h.DefaultStretch = 0;       // fit to the screen, centred
+  h.DefaultEffectSpeed = 4;
+  h.DefaultLoop = true;
+  h.DefaultExitMouseMove = true;
+  h.DefaultExitMouseButton = true;
+  h.DefaultExitKeyboard = true;
+  h.DefaultExitESC = true;
+  h.AllowStandAlone = true;
+  h.WallpaperKey = true;
+  h.LogoPosition = 4;
+  h.RssBoxPosition = 6;
+  h.RssFontColor = 0xFFFFFF;
+  h.RssFontSize = 12;
+  builder.texts[0] = toWindows1252(options.name);
+  builder.texts[17] = gentleEffects();
+  for (const Media& file : media) {
+    PackageBuilder::Item item;
+    item.record.Ext = file.ext;
+    // A caption added later shows white with a shadow at the bottom left, not
+    // black on a black box.
+    item.record.LabelPosition = 3;
+    item.record.LabelX = 20;
+    item.record.LabelY = 20;
+    item.record.FontColor = 0xFFFFFF;
+    item.record.LabelTransparent = 1;
+    item.record.LabelAntialiased = 1;
+    item.record.LabelShadow = 1;
+    item.data.file = file.path;  // stored as is: photos and videos are compressed already
+    builder.items.push_back(item);
+  }
+  return builder;
+}
