@@ -4,7 +4,6 @@
 #include "picture_decoder.h"
 #include "windows1252.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,18 +50,47 @@ QByteArray pictureExtension(const QByteArray& head) {
   return at(head, 0, "RIFF") ? ".webp" : ".tif";
 }
 
-void collect(const QString& folder, std::vector<QString>& files, const QCollator& order) {
+// Names without case, runs of digits by their value: 2.jpg before 10.jpg, the
+// same in every locale.
+int compareNames(const QString& a, const QString& b) {
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].isDigit() && b[j].isDigit()) {
+      qsizetype endA = i, endB = j;
+      while (endA < a.size() && a[endA] == u'0') ++endA;
+      while (endB < b.size() && b[endB] == u'0') ++endB;
+      qsizetype startA = endA, startB = endB;
+      while (endA < a.size() && a[endA].isDigit()) ++endA;
+      while (endB < b.size() && b[endB].isDigit()) ++endB;
+      if (endA - startA != endB - startB) return endA - startA < endB - startB ? -1 : 1;
+      if (const int byDigits = QStringView(a).sliced(startA, endA - startA).compare(QStringView(b).sliced(startB, endB - startB))) {
+        return byDigits;
+      }
+      i = endA;
+      j = endB;
+      continue;
+    }
+    const char16_t x = a[i].toCaseFolded().unicode(), y = b[j].toCaseFolded().unicode();
+    if (x != y) return x < y ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return a.compare(b);
+}
+
+void collect(const QString& folder, std::vector<QString>& files) {
   QDir dir(folder);
   QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable);
   std::sort(entries.begin(), entries.end(), [&](const QFileInfo& a, const QFileInfo& b) {
-    const int byName = order.compare(a.fileName(), b.fileName());
-    return byName != 0 ? byName < 0 : a.fileName() < b.fileName();
+    return compareNames(a.fileName(), b.fileName()) < 0;
   });
   for (const QFileInfo& entry : entries) {
     // A link back up the tree would never end.
     if (entry.isSymLink() && entry.isDir()) continue;
     if (entry.isDir()) {
-      collect(entry.filePath(), files, order);
+      collect(entry.filePath(), files);
     } else {
       files.push_back(entry.filePath());
     }
@@ -82,16 +110,13 @@ QByteArray PictureFolder::showableType(const QByteArray& head, const std::functi
 }
 
 std::vector<PictureFolder::Media> PictureFolder::scan(const QStringList& folders, int* skipped, QString* error) {
-  QCollator order(QLocale::c());
-  order.setNumericMode(true);
-  order.setCaseSensitivity(Qt::CaseInsensitive);
   std::vector<QString> files;
   for (const QString& folder : folders) {
     if (!QFileInfo(folder).isDir()) {
       *error = QStringLiteral("%1 is not a folder").arg(folder);
       return {};
     }
-    collect(folder, files, order);
+    collect(folder, files);
   }
   std::vector<Media> media;
   *skipped = 0;
