@@ -86,6 +86,15 @@ TEST_F(PackChecksTest, ValuesOutsideTheirRangeNameTheFieldAndTheRange) {
   }
 }
 
+TEST_F(PackChecksTest, OutOfRangeValuesCanBePackedOnPurpose) {
+  write("manifest.json", R"({"header": {"DefaultDisplayOrder": 7}})");
+  const SaverkitResult r = runCommand({"pack", path("manifest.json"), "--allow-out-of-range", "--runtime",
+                                       path("runtime"), "-o", path("out.scr")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "saverkit: warning: header.DefaultDisplayOrder is 7; it must be 0 to 2\n");
+  EXPECT_EQ(inspect("out.scr")["header"].toObject()["DefaultDisplayOrder"].toInt(), 7);
+}
+
 TEST_F(PackChecksTest, ItemsTheRuntimeCannotShowAreWarnings) {
   write("broken.jpg", "not a picture at all");
   const SaverkitResult r = pack(R"({"items": [{"file": "a.jpg"}, {"file": "broken.jpg"}, {"file": "s.wav"},

@@ -48,12 +48,17 @@ int writeSaver(const PackageBuilder& builder, const QString& runtimePath, const 
 }
 
 int packManifest(QStringList arguments, QString runtime, const QString& output, QTextStream& err) {
+  // Packages made to try the runtime on values outside their range.
+  const bool rangeWarnsOnly = arguments.removeAll(QStringLiteral("--allow-out-of-range")) > 0;
   if (arguments.size() != 1) return wrongUse(err, QStringLiteral("give one MANIFEST.json (or --pictures DIR...)"));
   QString error;
   ManifestExtras extras;
   const auto builder = ManifestLoader::load(arguments[0], &error, &extras);
   if (!builder) return failure(err, error);
-  if (const auto wrong = PackageChecks::rangeError(*builder, &extras.givenFields)) return failure(err, *wrong);
+  if (const auto wrong = PackageChecks::rangeError(*builder, &extras.givenFields)) {
+    if (!rangeWarnsOnly) return failure(err, *wrong);
+    warn(err, *wrong);
+  }
   if (const auto wrong = PackageChecks::bitmapError(*builder)) return failure(err, *wrong);
   for (const QString& line : PackageChecks::undecodableItems(*builder)) warn(err, line);
   if (runtime.isEmpty()) runtime = extras.runtime;

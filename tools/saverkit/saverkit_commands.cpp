@@ -20,7 +20,7 @@ using namespace package;
 namespace {
 
 const char kUsage[] =
-    "usage: saverkit pack MANIFEST.json [--runtime RUNTIME] -o OUT\n"
+    "usage: saverkit pack MANIFEST.json [--runtime RUNTIME] [--allow-out-of-range] -o OUT\n"
     "       saverkit pack --pictures DIR... -o OUT [--name NAME] [--seconds S] [--runtime RUNTIME]\n"
     "       saverkit unpack SAVER DIR\n"
     "       saverkit inspect SAVER --json\n"
