@@ -94,18 +94,24 @@ class PackageWriter {
     }
     QFile file(block.file);
     if (!file.open(QIODevice::ReadOnly)) throw BuildFailure(QStringLiteral("cannot read %1").arg(block.file));
+    // One buffer for every piece: thousands of photos need no allocation each.
+    if (buffer_.size() < kCopyBlockSize) buffer_.resize(kCopyBlockSize);
     qint64 left = block.size;
     while (left > 0) {
-      const QByteArray piece = file.read(std::min(left, kCopyBlockSize));
-      if (piece.isEmpty()) throw BuildFailure(QStringLiteral("%1 changed while it was packed").arg(block.file));
-      write(piece);
-      left -= piece.size();
+      const qint64 got = file.read(buffer_.data(), std::min(left, kCopyBlockSize));
+      if (got <= 0) throw BuildFailure(QStringLiteral("%1 changed while it was packed").arg(block.file));
+      if (out_.write(buffer_.constData(), got) != got) {
+        throw BuildFailure(QStringLiteral("cannot write: %1").arg(out_.errorString()));
+      }
+      written_ += got;
+      left -= got;
     }
   }
 
  private:
   QIODevice& out_;
   qint64 written_ = 0;
+  QByteArray buffer_;
 };
 
 // A records-then-data section: the records' data fields point at the data

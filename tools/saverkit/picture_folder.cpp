@@ -15,9 +15,9 @@ using slideshow::PictureKind;
 
 namespace {
 
-// Enough for a picture's size to be read: a JPEG's Exif block comes before
-// its frame header and may take 64 KiB.
-constexpr qint64 kHeadSize = 256 * 1024;
+// Enough for most pictures' size to be read; a JPEG whose Exif block (up to
+// 64 KiB) pushes its frame header further is read again whole.
+constexpr qint64 kHeadSize = 16 * 1024;
 
 bool at(const QByteArray& bytes, int offset, QByteArrayView what) {
   return bytes.size() >= offset + what.size() && QByteArrayView(bytes).sliced(offset, what.size()) == what;
@@ -105,8 +105,8 @@ QByteArray PictureFolder::showableType(const QByteArray& head, const std::functi
   if (!kind) return {};
   const QByteArray ext = pictureExtension(head);
   // A bitmap is judged with all its rows; the other formats by their header.
-  const QByteArray bytes = *kind == PictureKind::Bmp ? wholeFile() : head;
-  return PackageChecks::isShowablePicture(bytes, ext) ? ext : QByteArray();
+  if (*kind != PictureKind::Bmp && PackageChecks::isShowablePicture(head, ext)) return ext;
+  return PackageChecks::isShowablePicture(wholeFile(), ext) ? ext : QByteArray();
 }
 
 std::vector<PictureFolder::Media> PictureFolder::scan(const QStringList& folders, int* skipped, QString* error) {
