@@ -115,7 +115,7 @@ if [[ ${#fuzz_targets[@]} -gt 0 ]]; then
      ASAN_OPTIONS=detect_leaks=0 "$make_samples" --tiny "$seeds/pictures" >/dev/null 2>&1; then
     cp "$seeds"/pictures/* "$seeds"/
     if [[ -n $saverkit ]]; then
-      printf 'runtime stub\n' >"$seeds/pictures/stub"
+      : >"$seeds/pictures/stub"  # an empty runtime: the package alone
       ASAN_OPTIONS=detect_leaks=0 "$saverkit" pack "$seeds/pictures/manifest.json" \
         --runtime "$seeds/pictures/stub" -o "$seeds/tiny-saver.exe" >/dev/null ||
         warn "no packed seed: saverkit pack failed"

@@ -94,18 +94,24 @@ class PackageWriter {
     }
     QFile file(block.file);
     if (!file.open(QIODevice::ReadOnly)) throw BuildFailure(QStringLiteral("cannot read %1").arg(block.file));
+    // One buffer for every piece: thousands of photos need no allocation each.
+    if (buffer_.size() < kCopyBlockSize) buffer_.resize(kCopyBlockSize);
     qint64 left = block.size;
     while (left > 0) {
-      const QByteArray piece = file.read(std::min(left, kCopyBlockSize));
-      if (piece.isEmpty()) throw BuildFailure(QStringLiteral("%1 changed while it was packed").arg(block.file));
-      write(piece);
-      left -= piece.size();
+      const qint64 got = file.read(buffer_.data(), std::min(left, kCopyBlockSize));
+      if (got <= 0) throw BuildFailure(QStringLiteral("%1 changed while it was packed").arg(block.file));
+      if (out_.write(buffer_.constData(), got) != got) {
+        throw BuildFailure(QStringLiteral("cannot write: %1").arg(out_.errorString()));
+      }
+      written_ += got;
+      left -= got;
     }
   }
 
  private:
   QIODevice& out_;
   qint64 written_ = 0;
+  QByteArray buffer_;
 };
 
 // A records-then-data section: the records' data fields point at the data
@@ -140,9 +146,13 @@ RecordSection<Record> layoutSection(const std::vector<Entry>& entries, int recor
 }
 
 template <class Record>
-void writeSection(PackageWriter& writer, const RecordSection<Record>& section, QByteArray (*encode)(const Record&)) {
+void writeSection(PackageWriter& writer, const RecordSection<Record>& section, QByteArray (*encode)(const Record&),
+                  const std::function<void(size_t, size_t)>& progress = {}) {
   for (const Record& record : section.records) writer.write(encode(record));
-  for (const PreparedBlock& block : section.blocks) writer.write(block);
+  for (size_t i = 0; i < section.blocks.size(); ++i) {
+    writer.write(section.blocks[i]);
+    if (progress) progress(i + 1, section.blocks.size());
+  }
 }
 
 QByteArray encodeTexts(const TSCVarSizeInfo& texts) {
@@ -226,7 +236,7 @@ bool PackageBuilder::write(QIODevice& out, QString* error) const {
     writer.write(bannerBlock);
     writer.write(exitBannerBlock);
     writer.write(logoBlock);
-    writeSection(writer, itemSection, encodeItem);
+    writeSection(writer, itemSection, encodeItem, itemProgress);
     writeSection(writer, maskSection, encodeMask);
     writeSection(writer, soundSection, encodeEnterSound);
     writer.write(backImageBlock);
@@ -250,7 +260,8 @@ QByteArray PackageBuilder::build(QString* error) const {
   return bytes;
 }
 
-bool PackageBuilder::writeSaver(const QString& runtimePath, const QString& outPath, QString* error) const {
+bool PackageBuilder::writeSaver(const QString& runtimePath, const QString& outPath, QString* error,
+                                qint64 runtimeBytes) const {
   QFile runtime(runtimePath);
   if (!runtime.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("cannot read the runtime %1: %2").arg(runtimePath, runtime.errorString());
@@ -261,8 +272,10 @@ bool PackageBuilder::writeSaver(const QString& runtimePath, const QString& outPa
     if (error) *error = QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString());
     return false;
   }
-  while (!runtime.atEnd()) {
-    const QByteArray piece = runtime.read(kCopyBlockSize);
+  qint64 left = runtimeBytes < 0 ? runtime.size() : std::min(runtimeBytes, runtime.size());
+  while (left > 0) {
+    const QByteArray piece = runtime.read(std::min(left, kCopyBlockSize));
+    left -= piece.size();
     if (piece.isEmpty() || out.write(piece) != piece.size()) {
       if (error) *error = QStringLiteral("cannot copy the runtime into %1").arg(outPath);
       out.cancelWriting();

@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace package {
@@ -54,13 +55,18 @@ class PackageBuilder {
   std::vector<Item> music;
   std::vector<Resource> resources;
 
+  // Called after each item's data is written (items written, item count).
+  std::function<void(size_t, size_t)> itemProgress;
+
   // Appends the package (trailer included) to `out`. False with `error` set
   // when a source file cannot be read or a size exceeds the format's limits.
   bool write(QIODevice& out, QString* error = nullptr) const;
   QByteArray build(QString* error = nullptr) const;  // the package alone, in memory
 
-  // OUT = a copy of RUNTIME followed by the package, executable.
-  bool writeSaver(const QString& runtimePath, const QString& outPath, QString* error = nullptr) const;
+  // OUT = a copy of RUNTIME (its first `runtimeBytes`, or all of it when
+  // negative) followed by the package, executable.
+  bool writeSaver(const QString& runtimePath, const QString& outPath, QString* error = nullptr,
+                  qint64 runtimeBytes = -1) const;
 };
 
 }  // namespace package

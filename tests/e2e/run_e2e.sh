@@ -228,7 +228,7 @@ make_odd_package() {
  "texts": {"0": "$2"},
  "items": $5}
 JSON
-  "$SAVERKIT" pack "$WORK/odd.json" --runtime "$SAVER" -o "$1" >"$WORK/pack.out" 2>&1 ||
+  "$SAVERKIT" pack "$WORK/odd.json" --allow-out-of-range --runtime "$SAVER" -o "$1" >"$WORK/pack.out" 2>&1 ||
     { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
 }
 TWO_ITEMS='[{"file": "red.png"}, {"file": "yellow.png"}]'

@@ -13,7 +13,8 @@ own=${3:-$out/own}
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf 'BM-preview' > "$work/p.bmp"
+# A 1 x 1 24-bit bitmap: pack takes only a readable BMP as the preview.
+printf 'BM\x3a\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x01\x00\x18\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\x00' > "$work/p.bmp"
 printf 'picture bytes picture bytes picture bytes' > "$work/a.jpg"
 printf 'RIFF-sound' > "$work/s.wav"
 printf 'logo' > "$work/l.png"

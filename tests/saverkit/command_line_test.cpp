@@ -73,7 +73,8 @@ TEST_F(CommandLineTest, AnArgumentErrorIsOneLineNamingWhatIsWrong) {
   const QString o = fixture_.path("never.png");
   const std::vector<ArgumentCase> cases = {
       {{"frobnicate"}, "there is no command \"frobnicate\""},
-      {{"pack", "m.json", "-o", o}, "saverkit pack: --runtime is missing"},
+      {{"pack", "m.json", "-o", o, "--runtime"}, "saverkit pack: --runtime needs a value"},
+      {{"pack", "m.json"}, "saverkit pack: -o is missing"},
       {{"pack", "m.json", "--runtime", "r", "-o"}, "saverkit pack: -o needs a value"},
       {{"pack", "--runtime", "r", "-o", o}, "saverkit pack: MANIFEST.json is missing"},
       {{"pack", "a.json", "b.json", "--runtime", "r", "-o", o}, "unexpected argument \"b.json\""},

@@ -34,7 +34,7 @@ class HackInstallerTest : public ::testing::Test {
     QDir().mkpath(path("home"));
     QDir().mkpath(path("config"));
     QDir().mkpath(path("My Savers"));
-    write("runtime", "RUNTIME");
+    write("runtime", "");  // an empty runtime: the saver is the package alone
     write("a.png", "png bytes");
     write("manifest.json",
           R"({"texts": {"0": "Holiday \"Photos\"", "1": "Summer <2026> & friends"},

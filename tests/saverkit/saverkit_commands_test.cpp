@@ -1,4 +1,6 @@
+#include "runtime_stub.h"
 #include "saverkit_run.h"
+#include "test_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +19,11 @@ Result run(const QStringList& arguments) { return runCommand(arguments); }
 class SaverkitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    write("runtime", "RUNTIME");
+    write("runtime", runtimeStub());
     write("a.jpg", QByteArray(5000, 'j'));
     write("b.png", "png bytes png bytes png bytes");
     write("s.wav", "wave");
-    write("p.bmp", "BMpreview");
+    write("p.bmp", support::encodedPicture(support::solidPicture(QSize(2, 2), qRgb(0, 128, 0)), "BMP"));
     write("face.png", "face");
   }
 
@@ -118,7 +120,7 @@ TEST_F(SaverkitTest, ExtractWritesEachBlockInflated) {
       {{"sound", "0"}, "wave"},
       {{"resource", "o:clock:pos"}, QByteArray("\x03\x00\x00\x00", 4)},
       {{"resource", "some:text"}, "hello"},
-      {{"preview"}, "BMpreview"},
+      {{"preview"}, read("p.bmp")},
       {{"logo"}, "png bytes png bytes png bytes"},
   };
   for (const auto& c : cases) {

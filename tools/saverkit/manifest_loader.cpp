@@ -34,15 +34,18 @@ class Loader {
  public:
   explicit Loader(QString baseFolder) : base_(std::move(baseFolder)) {}
 
-  PackageBuilder load(const QJsonObject& manifest) {
-    static const QSet<QString> known = {"header", "texts", "items", "masks", "enterSounds", "music", "resources",
-                                        "preview", "banner", "exitBanner", "logo", "backImage", "flashModule"};
+  PackageBuilder load(const QJsonObject& manifest, ManifestExtras& extras) {
+    static const QSet<QString> known = {"header",     "texts",  "items", "masks",     "enterSounds",
+                                        "music",      "resources", "preview", "banner", "exitBanner",
+                                        "logo",       "backImage", "flashModule", "runtime"};
     for (const QString& key : manifest.keys()) {
       if (!known.contains(key)) fail(QStringLiteral("unknown manifest key \"%1\"").arg(key));
     }
     PackageBuilder builder;
     loadHeader(manifest.value("header"), builder.header);
+    for (const QString& key : manifest.value("header").toObject().keys()) extras.givenFields << "header." + key;
     loadTexts(manifest.value("texts"), builder.texts);
+    for (const QString& key : manifest.value("texts").toObject().keys()) extras.givenFields << "texts." + key;
     builder.flashModule = plainFile(manifest, "flashModule");
     builder.preview = plainFile(manifest, "preview");
     builder.banner = plainFile(manifest, "banner");
@@ -50,6 +53,8 @@ class Loader {
     builder.logo = pictureFile(manifest, "logo", builder.header.LogoExt);
     builder.backImage = pictureFile(manifest, "backImage", builder.header.BackImageExt);
     for (const QJsonObject& entry : objects(manifest.value("items"), "items")) {
+      const QString at = QStringLiteral("items[%1].").arg(builder.items.size());
+      for (const QString& key : entry.keys()) extras.givenFields << at + key;
       builder.items.push_back(itemEntry(entry, "items"));
     }
     for (const QJsonObject& entry : objects(manifest.value("music"), "music")) {
@@ -69,6 +74,11 @@ class Loader {
       builder.enterSounds.push_back(sound);
     }
     loadResources(manifest.value("resources"), builder.resources);
+    if (manifest.contains("runtime")) {
+      const QString file = manifest.value("runtime").toString();
+      if (file.isEmpty()) fail(QStringLiteral("\"runtime\" must be a file name"));
+      extras.runtime = existingFile(file);
+    }
     return builder;
   }
 
@@ -199,33 +209,43 @@ class Loader {
 
   void loadResources(const QJsonValue& value, std::vector<PackageBuilder::Resource>& resources) const {
     if (value.isUndefined()) return;
-    if (!value.isObject()) fail(QStringLiteral("\"resources\" must be an object of names"));
-    const QJsonObject object = value.toObject();
-    for (const QString& name : object.keys()) {
-      const QJsonObject source = object.value(name).toObject();
-      PackageBuilder::Resource resource;
-      resource.name = toWindows1252(name);
-      if (source.size() != 1) fail(QStringLiteral("resources.%1: give exactly one of file, int32, text").arg(name));
-      if (source.contains("file")) {
-        QFile file(existingFile(source.value("file").toString()));
-        if (!file.open(QIODevice::ReadOnly)) fail(QStringLiteral("resources.%1: cannot read its file").arg(name));
-        resource.bytes = file.readAll();
-      } else if (source.contains("int32")) {
-        const QJsonValue number = source.value("int32");
-        const double d = number.toDouble(0.5);
-        if (!number.isDouble() || d != static_cast<double>(static_cast<int64_t>(d)) || d < -2147483648.0 ||
-            d > 2147483647.0) {
-          fail(QStringLiteral("resources.%1: int32 must be a whole 32-bit number").arg(name));
-        }
-        resource.bytes = int32Bytes(static_cast<int32_t>(d));
-      } else if (source.contains("text")) {
-        if (!source.value("text").isString()) fail(QStringLiteral("resources.%1: text must be a string").arg(name));
-        resource.bytes = toWindows1252(source.value("text").toString());
-      } else {
-        fail(QStringLiteral("resources.%1: give exactly one of file, int32, text").arg(name));
+    if (value.isArray()) {
+      for (const QJsonObject& entry : objects(value, "resources")) {
+        QJsonObject source = entry;
+        const QString name = source.take("Name").toString();
+        if (name.isEmpty()) fail(QStringLiteral("resources: every entry of the list needs a \"Name\""));
+        resources.push_back(resource(name, source));
       }
-      resources.push_back(resource);
+      return;
     }
+    if (!value.isObject()) fail(QStringLiteral("\"resources\" must be an object of names or a list"));
+    const QJsonObject object = value.toObject();
+    for (const QString& name : object.keys()) resources.push_back(resource(name, object.value(name).toObject()));
+  }
+
+  PackageBuilder::Resource resource(const QString& name, const QJsonObject& source) const {
+    PackageBuilder::Resource resource;
+    resource.name = toWindows1252(name);
+    if (source.size() != 1) fail(QStringLiteral("resources.%1: give exactly one of file, int32, text").arg(name));
+    if (source.contains("file")) {
+      QFile file(existingFile(source.value("file").toString()));
+      if (!file.open(QIODevice::ReadOnly)) fail(QStringLiteral("resources.%1: cannot read its file").arg(name));
+      resource.bytes = file.readAll();
+    } else if (source.contains("int32")) {
+      const QJsonValue number = source.value("int32");
+      const double d = number.toDouble(0.5);
+      if (!number.isDouble() || d != static_cast<double>(static_cast<int64_t>(d)) || d < -2147483648.0 ||
+          d > 2147483647.0) {
+        fail(QStringLiteral("resources.%1: int32 must be a whole 32-bit number").arg(name));
+      }
+      resource.bytes = int32Bytes(static_cast<int32_t>(d));
+    } else if (source.contains("text")) {
+      if (!source.value("text").isString()) fail(QStringLiteral("resources.%1: text must be a string").arg(name));
+      resource.bytes = toWindows1252(source.value("text").toString());
+    } else {
+      fail(QStringLiteral("resources.%1: give exactly one of file, int32, text").arg(name));
+    }
+    return resource;
   }
 
   QString base_;
@@ -234,16 +254,17 @@ class Loader {
 }  // namespace
 
 std::optional<PackageBuilder> ManifestLoader::fromJson(const QJsonObject& manifest, const QString& baseFolder,
-                                                       QString* error) {
+                                                       QString* error, ManifestExtras* extras) {
+  ManifestExtras unused;
   try {
-    return Loader(baseFolder).load(manifest);
+    return Loader(baseFolder).load(manifest, extras ? *extras : unused);
   } catch (const ManifestError& failure) {
     if (error) *error = failure.reason;
     return std::nullopt;
   }
 }
 
-std::optional<PackageBuilder> ManifestLoader::load(const QString& manifestPath, QString* error) {
+std::optional<PackageBuilder> ManifestLoader::load(const QString& manifestPath, QString* error, ManifestExtras* extras) {
   QFile file(manifestPath);
   if (!file.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("cannot read %1: %2").arg(manifestPath, file.errorString());
@@ -257,5 +278,5 @@ std::optional<PackageBuilder> ManifestLoader::load(const QString& manifestPath, 
     }
     return std::nullopt;
   }
-  return fromJson(document.object(), QFileInfo(manifestPath).absolutePath(), error);
+  return fromJson(document.object(), QFileInfo(manifestPath).absolutePath(), error, extras);
 }

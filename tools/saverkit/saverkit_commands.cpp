@@ -4,8 +4,8 @@
 
 #include "extraction.h"
 #include "hack_installer.h"
-#include "installed_runtime.h"
-#include "manifest_loader.h"
+#include "pack_command.h"
+#include "package_unpacker.h"
 #include "package_json.h"
 #include "package_reader.h"
 #include "render_command.h"
@@ -21,26 +21,20 @@ using namespace package;
 namespace {
 
 const char kPackUsage[] =
-    "usage: saverkit pack MANIFEST.json [--runtime RUNTIME] -o OUT\n"
-    "  OUT is a copy of RUNTIME with the package the manifest describes appended;\n"
-    "  without --runtime, the runtime installed beside saverkit.\n";
+    "usage: saverkit pack MANIFEST.json [--runtime RUNTIME] [--allow-out-of-range] -o OUT\n"
+    "       saverkit pack --pictures DIR... -o OUT [--name NAME] [--seconds S] [--runtime RUNTIME]\n"
+    "  OUT is a copy of RUNTIME with the package the manifest describes appended; with\n"
+    "  --pictures, a saver of every picture and video in the folders (recursively, in name\n"
+    "  order). Without --runtime: SAVERKIT_RUNTIME, else the runtime installed beside saverkit.\n";
 
-int pack(const QStringList& given, QTextStream&, QTextStream& err) {
-  // Without --runtime, the runtime installed beside this saverkit.
-  QStringList arguments = withInstalledRuntime(given);
-  QString runtime, output, wrong;
-  if (!takeRequiredOption(arguments, {"--runtime"}, runtime, &wrong) ||
-      !takeRequiredOption(arguments, {"-o", "--output"}, output, &wrong)) {
-    return argumentError(err, "pack", wrong);
-  }
-  wrong = leftoverError(arguments, 1, QStringLiteral("MANIFEST.json"));
-  if (!wrong.isEmpty()) return argumentError(err, "pack", wrong);
-  QString error;
-  const auto builder = ManifestLoader::load(arguments[0], &error);
-  if (!builder) return commandFailure(err, error);
-  if (!builder->writeSaver(runtime, output, &error)) return commandFailure(err, error);
-  return 0;
-}
+int pack(const QStringList& arguments, QTextStream&, QTextStream& err) { return runPackCommand(arguments, err); }
+
+const char kUnpackUsage[] =
+    "usage: saverkit unpack SAVER DIR\n"
+    "  Writes DIR/manifest.json and the files it names; saverkit pack DIR/manifest.json -o OUT\n"
+    "  packs them back into the same bytes.\n";
+
+int unpack(const QStringList& arguments, QTextStream&, QTextStream& err) { return runUnpackCommand(arguments, err); }
 
 const char kInspectUsage[] =
     "usage: saverkit inspect SAVER --json\n"
@@ -170,6 +164,7 @@ int transition(const QStringList& arguments, QTextStream& out, QTextStream& err)
 // one line here and its usage string beside its code.
 const SaverkitCommand kCommands[] = {
     {"pack", kPackUsage, pack},
+    {"unpack", kUnpackUsage, unpack},
     {"inspect", kInspectUsage, inspect},
     {"extract", kExtractUsage, extract},
     {"render", kRenderUsage, render},
