@@ -141,7 +141,8 @@ if [[ ${#fuzz_targets[@]} -gt 0 ]]; then
     [[ -d $own_seeds/$name ]] && own=("$own_seeds/$name")
     say "Fuzzing $name for $per_fuzzer s"
     log=$fuzz_dir/$name.log
-    if "$fuzzer" -max_total_time="$per_fuzzer" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 \
+    if LSAN_OPTIONS="suppressions=$SAVERKIT_ROOT/tests/fuzz/lsan.supp:print_suppressions=0" \
+       "$fuzzer" -max_total_time="$per_fuzzer" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 \
          -artifact_prefix="$artifacts/$name-" "$corpus" "$seeds" "${own[@]}" >"$log" 2>&1; then
       grep -E '^(#[0-9]+.*DONE|Done [0-9]+ runs)' "$log" | tail -n 1
       passed=$((passed + 1))
