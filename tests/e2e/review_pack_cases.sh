@@ -22,10 +22,11 @@ test_pictures_folder_plays() {
   start pictures "$WORK/Holiday Photos.scr" /s
   local pid=$LAST_PID
   wait_for 10 find_window "Holiday Photos" || { fail "$name" "no window named Holiday Photos"; kill "$pid"; return; }
-  # Fitted: the corners are the photo's, not the background's.
+  # Fitted: the corners are the photo's, not the background's. The first
+  # photo may still be coming in by a soft-edged wipe when its middle is red.
   wait_for 10 pixel_is 320 240 '#ff0000' || { fail "$name" "the photo is not shown"; kill "$pid"; return; }
-  pixel_is 4 4 '#ff0000' && pixel_is 635 475 '#ff0000' ||
-    { fail "$name" "the photo does not fill the screen"; kill "$pid"; return; }
+  corners_red() { pixel_is 4 4 '#ff0000' && pixel_is 635 475 '#ff0000'; }
+  wait_for 5 corners_red || { fail "$name" "the photo does not fill the screen"; kill "$pid"; return; }
   xdotool windowfocus --sync "$FOUND_WINDOW" key Escape
   wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
   pass "$name"
