@@ -5,10 +5,13 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <zlib.h>
+
+#include <filesystem>
+#include <system_error>
 
 #include <limits>
 
@@ -267,8 +270,11 @@ bool PackageBuilder::writeSaver(const QString& runtimePath, const QString& outPa
     if (error) *error = QStringLiteral("cannot read the runtime %1: %2").arg(runtimePath, runtime.errorString());
     return false;
   }
-  QSaveFile out(outPath);
-  if (!out.open(QIODevice::WriteOnly)) {
+  // Written beside its place and renamed over it once whole, so a failed
+  // pack never leaves half a saver; like a copy, it is not forced to the
+  // disk (a sync of a large saver took longer than packing it).
+  QTemporaryFile out(outPath + QStringLiteral(".XXXXXX"));
+  if (!out.open()) {
     if (error) *error = QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString());
     return false;
   }
@@ -278,20 +284,27 @@ bool PackageBuilder::writeSaver(const QString& runtimePath, const QString& outPa
     left -= piece.size();
     if (piece.isEmpty() || out.write(piece) != piece.size()) {
       if (error) *error = QStringLiteral("cannot copy the runtime into %1").arg(outPath);
-      out.cancelWriting();
       return false;
     }
   }
-  if (!write(out, error)) {
-    out.cancelWriting();
-    return false;
-  }
-  if (!out.commit()) {
+  if (!write(out, error)) return false;
+  if (!out.flush() || out.error() != QFileDevice::NoError) {
     if (error) *error = QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString());
     return false;
   }
-  QFile::setPermissions(outPath, QFile::permissions(outPath) | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                     QFileDevice::ExeOther | QFileDevice::ReadOwner);
+  out.close();
+  std::error_code renamed;
+  std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(), QFile::encodeName(outPath).toStdString(),
+                          renamed);
+  if (renamed) {
+    if (error) *error = QStringLiteral("cannot write %1: %2").arg(outPath, QString::fromStdString(renamed.message()));
+    return false;
+  }
+  out.setAutoRemove(false);  // it is the saver now
+  // A program anyone may run (a temporary file starts private).
+  QFile::setPermissions(outPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                     QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                     QFileDevice::ExeOther);
   return true;
 }
 
