@@ -4,6 +4,7 @@
 #include "extraction.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -273,6 +274,7 @@ bool PackageBuilder::writeSaver(const QString& runtimePath, const QString& outPa
   // Written beside its place and renamed over it once whole, so a failed
   // pack never leaves half a saver; like a copy, it is not forced to the
   // disk (a sync of a large saver took longer than packing it).
+  QDir().mkpath(QFileInfo(outPath).absolutePath());  // "-o ~/Savers/Holiday.scr" on a first run
   QTemporaryFile out(outPath + QStringLiteral(".XXXXXX"));
   if (!out.open()) {
     if (error) *error = QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString());
