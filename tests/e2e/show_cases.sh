@@ -10,7 +10,15 @@ test_damaged_package() {  # SWITCH KEY
   local box=$FOUND_WINDOW
   [ "$(xdotool getwindowname "$box")" = "Screen Saver" ] || { fail "$name" "wrong title"; kill "$pid"; return; }
   trace_has_prefix "ReadData failed" || { fail "$name" "no trace of the failed read"; kill "$pid"; return; }
-  xdotool windowfocus --sync "$box" key "$2"
+  # On a loaded machine the first key can reach the box before it takes
+  # keys; it is pressed again (at most every second) until the box is gone.
+  local key=$2
+  press_until_gone() {
+    kill -0 "$pid" 2>/dev/null || return 0
+    xdotool windowfocus --sync "$box" key "$key" 2>/dev/null
+    wait_for 1 bash -c "! kill -0 $pid"
+  }
+  wait_for 10 press_until_gone
   wait_exit "$pid" 10 || { fail "$name" "still running after $2"; return; }
   [ "$EXIT_CODE" = 1 ] || { fail "$name" "exit code $EXIT_CODE"; return; }
   pass "$name"
