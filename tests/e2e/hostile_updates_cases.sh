@@ -129,7 +129,9 @@ test_escape_during_apply_and_pruning() {
   rm -f "$MEDIA_FOLDER"/*.png
   : >"$SAVER_DEBUG_LOG"
   make_many_package /file/adds.xml
-  start many-esc "$WORK/many.scr" /s
+  # The sanitizer's leak scan at exit (a few hundred ms of its own) is not
+  # the show's ending, and is left out of this timing.
+  start many-esc env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$WORK/many.scr" /s
   local pid=$LAST_PID
   if ! wait_for 10 find_window "Many"; then fail "$name" "no window named Many"; kill "$pid"; return; fi
   local window=$FOUND_WINDOW
