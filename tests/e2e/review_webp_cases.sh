@@ -24,12 +24,15 @@ make_webp() {
     -pix_fmt bgra -loop "$loop" "$out" || { echo "Bail out! ffmpeg could not make $out"; exit 1; }
 }
 
+# make_webp_package OUT TITLE SECONDS FILE...: the files as fitted items.
 make_webp_package() {
-  local out=$1 title=$2 file=$3
+  local out=$1 title=$2 seconds=$3 items="" file
+  shift 3
+  for file in "$@"; do items="$items${items:+, }{\"file\": \"$file\", \"SizeMode\": 0}"; done
   cat >"$WORK/webp.json" <<JSON
-{"header": {"BackColor": 8421504, "BackColor2": 8421504, "DefaultSeconds": 30, "DefaultExitESC": true},
+{"header": {"BackColor": 8421504, "BackColor2": 8421504, "DefaultSeconds": $seconds, "DefaultExitESC": true},
  "texts": {"0": "$title"},
- "items": [{"file": "$file", "SizeMode": 0}]}
+ "items": [$items]}
 JSON
   "$SAVERKIT" pack "$WORK/webp.json" --runtime "$SAVER" -o "$out" >"$WORK/webp_pack.out" 2>&1 ||
     { echo "Bail out! saverkit pack failed"; cat "$WORK/webp_pack.out"; exit 1; }
@@ -43,7 +46,7 @@ test_animated_webp_plays_in_the_runtime() {
   local name="an animated WebP plays its frames in turn and loops"
   : >"$SAVER_DEBUG_LOG"
   make_webp "$WORK/anim.webp" 0 64x48 6 '#ff0000' '#00ff00' '#0000ff'
-  make_webp_package "$WORK/webp.scr" WebpShow anim.webp
+  make_webp_package "$WORK/webp.scr" WebpShow 30 anim.webp
   start webp "$WORK/webp.scr" /s
   local pid=$LAST_PID
   wait_for 10 find_window WebpShow || { fail "$name" "no window"; kill "$pid"; return; }
@@ -72,7 +75,7 @@ webp_render_is() {
 test_render_shows_the_frame_of_the_moment() {
   local name="saverkit render --at shows the animated WebP's frame of that moment"
   make_webp "$WORK/render.webp" 1 64x48 1 '#ff0000' '#00ff00' '#00ff00' '#00ff00' '#0000ff' '#0000ff'
-  make_webp_package "$WORK/render.scr" WebpRender render.webp
+  make_webp_package "$WORK/render.scr" WebpRender 30 render.webp
   local at colour
   for at in 0:'#ff0000' 99:'#ff0000' 100:'#00ff00' 399:'#00ff00' 400:'#0000ff' 5000:'#0000ff'; do
     colour=${at#*:}
@@ -82,5 +85,31 @@ test_render_shows_the_frame_of_the_moment() {
   pass "$name"
 }
 
+# An animated WebP cut in its last frame is skipped with one trace line
+# and nothing on standard error; the good one after it is shown and animates.
+test_cut_webp_is_skipped() {
+  local name="a cut animated WebP is skipped with one trace line and the show goes on"
+  : >"$SAVER_DEBUG_LOG"
+  head -c $(($(stat -c %s "$WORK/anim.webp") - 20)) "$WORK/anim.webp" >"$WORK/cut.webp"
+  make_webp_package "$WORK/cut.scr" WebpCut 2 cut.webp anim.webp
+  start cut "$WORK/cut.scr" /s
+  local pid=$LAST_PID
+  wait_for 10 find_window WebpCut || { fail "$name" "no window"; kill "$pid"; return; }
+  wait_for 20 trace_has "Item 1 shown on screen 0" || { fail "$name" "the good picture was not reached"; kill "$pid"; return; }
+  wait_for 5 webp_centre_is '#00ff00' || { fail "$name" "the good picture does not animate"; kill "$pid"; return; }
+  xdotool key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
+  local count
+  count=$(grep -c "^Item 0 not shown: item 0 cannot be decoded$" "$SAVER_DEBUG_LOG")
+  [ "$count" -ge 1 ] || { fail "$name" "no trace line for the cut picture"; return; }
+  [ "$(grep -c '^Item 0 not shown' "$SAVER_DEBUG_LOG")" = "$count" ] ||
+    { fail "$name" "$(grep '^Item 0 not shown' "$SAVER_DEBUG_LOG" | sort -u | head -n 3)"; return; }
+  local noise
+  noise=$(grep -v 'XDG_RUNTIME_DIR' "$WORK/cut.out")
+  [ -z "$noise" ] || { fail "$name" "standard error: $(echo "$noise" | head -n 3)"; return; }
+  pass "$name"
+}
+
 test_animated_webp_plays_in_the_runtime
 test_render_shows_the_frame_of_the_moment
+test_cut_webp_is_skipped
