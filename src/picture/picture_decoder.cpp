@@ -266,6 +266,15 @@ std::optional<DecodedPicture> decodePngPicture(const QByteArray& bytes, QSize co
 // canvas and the 32-bit frame made from it.
 qint64 stillGifBytes(QSize canvas) { return 2 * pictureBytes(canvas, QImage::Format_ARGB32); }
 
+// What Qt's WebP reader holds beyond a GIF reader: each frame decoded beside
+// its canvas, and the file twice in every reader (the bytes it is given, with
+// the canvas cleared, and its own copy); an animation has two readers, the
+// player's and the worker's. Nothing for a GIF.
+qint64 webpReaderBytes(const QByteArray& bytes, QSize canvas, int frames) {
+  if (bytes.startsWith("GIF")) return 0;
+  return pictureBytes(canvas, QImage::Format_ARGB32) + (frames > 1 ? 4 : 2) * qint64(bytes.size());
+}
+
 // "a GIF of 320 x 200 with 12 frames", "a WebP of ...".
 QString describeAnimation(const QByteArray& bytes, QSize canvas, int frames) {
   QString what = describe(bytes.startsWith("GIF") ? "a GIF" : "a WebP", canvas);
@@ -301,7 +310,8 @@ std::optional<DecodedPicture> decodeAnimationPicture(const QByteArray& bytes, co
     const QSize canvas = animationCanvas(bytes);
     if (!withinPictureBudget(canvas, budget)) return std::nullopt;
     if (frames > 1 && !gifAnimatable(canvas)) {
-      if (!withinByteBudget(stillGifBytes(canvas), describeAnimation(bytes, canvas, frames), budget, reason))
+      if (!withinByteBudget(stillGifBytes(canvas) + webpReaderBytes(bytes, canvas, 1),
+                            describeAnimation(bytes, canvas, frames), budget, reason))
         return std::nullopt;
       platform::DebugLog(QStringLiteral("Animation skipped: %1 has a canvas of more than %2 pixels; its first frame is "
                                         "shown as a still picture")
@@ -414,7 +424,7 @@ bool gifAnimatable(QSize canvas) { return qint64(canvas.width()) * canvas.height
 bool gifWithinBudget(const QByteArray& gif, int frames, const PictureBudget& budget, QString* reason) {
   const QSize canvas = animationCanvas(gif);
   if (!withinPictureBudget(canvas, budget)) return false;
-  const qint64 bytes = frames > 1 ? animationBytes(canvas) : stillGifBytes(canvas);
+  const qint64 bytes = (frames > 1 ? animationBytes(canvas) : stillGifBytes(canvas)) + webpReaderBytes(gif, canvas, frames);
   return withinByteBudget(bytes, describeAnimation(gif, canvas, frames), budget, reason);
 }
 

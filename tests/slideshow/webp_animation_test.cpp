@@ -186,6 +186,12 @@ TEST(WebpAnimation, TheBudgetAndTheCanvasLimitHold) {
   EXPECT_FALSE(decodePicture(webp, ".WEBP", {}, 0, PictureBudget{kMaxPicturePixels, 4096}, &reason));
   EXPECT_EQ(reason.toStdString(), "a WebP of 24 x 16 with 3 frames needs 1 MB, more than the 0 MB a picture may take");
   EXPECT_TRUE(gifWithinBudget(webp, 3));
+  // Beyond what a GIF of its canvas takes: a frame beside the reader's canvas
+  // and the file four times over (two readers, each with two copies).
+  const qint64 asGif = animationBytes(QSize(24, 16));
+  const qint64 frame = pictureBytes(QSize(24, 16), QImage::Format_ARGB32);
+  EXPECT_TRUE(gifWithinBudget(webp, 3, PictureBudget{kMaxPicturePixels, asGif + frame + 4 * webp.size()}));
+  EXPECT_FALSE(gifWithinBudget(webp, 3, PictureBudget{kMaxPicturePixels, asGif + frame + 4 * webp.size() - 1}));
 
   QImage still(QSize(24, 16), QImage::Format_RGB32);
   still.fill(kColours[2]);
