@@ -57,6 +57,49 @@ QSize gifCanvas(const QByteArray& bytes) {
   return QSize(width, height);
 }
 
+// Whether the bytes are an animated WebP: the extended header with its
+// animation flag, and the ANIM chunk among the chunks.
+bool isAnimatedWebp(const QByteArray& bytes) {
+  if (bytes.size() < 30 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WEBP" || bytes.mid(12, 4) != "VP8X") {
+    return false;
+  }
+  const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+  if (!(p[20] & 0x02)) return false;
+  const auto chunkLength = [p](qsizetype at) {
+    return qsizetype(p[at + 4]) | qsizetype(p[at + 5]) << 8 | qsizetype(p[at + 6]) << 16 | qsizetype(p[at + 7]) << 24;
+  };
+  // Chunks are padded to an even length; the ANIM chunk comes before the frames.
+  for (qsizetype at = 12; at + 8 <= bytes.size(); at += 8 + chunkLength(at) + (chunkLength(at) & 1)) {
+    if (bytes.mid(at, 4) == "ANIM") return true;
+    if (bytes.mid(at, 4) == "ANMF") return false;
+  }
+  return false;
+}
+
+// The canvas of an animated WebP, from its extended header (24-bit sizes,
+// stored less one).
+QSize webpCanvas(const QByteArray& bytes) {
+  if (!isAnimatedWebp(bytes)) return {};
+  const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+  return QSize((p[24] | p[25] << 8 | p[26] << 16) + 1, (p[27] | p[28] << 8 | p[29] << 16) + 1);
+}
+
+}  // namespace
+
+QByteArray webpCanvasCleared(const QByteArray& bytes) {
+  if (!isAnimatedWebp(bytes) || (bytes[20] & 0x10)) return bytes;
+  QByteArray copy = bytes;
+  copy[20] = char(copy[20] | 0x10);
+  return copy;
+}
+
+namespace {
+
+// The canvas an animation's reader draws on, GIF or animated WebP.
+QSize animationCanvas(const QByteArray& bytes) {
+  return bytes.startsWith("GIF") ? gifCanvas(bytes) : webpCanvas(bytes);
+}
+
 // "a PNG of 640 x 480": how the trace names a picture it skips.
 QString describe(const char* kind, QSize size) {
   return QStringLiteral("%1 of %2 x %3").arg(QLatin1String(kind)).arg(size.width()).arg(size.height());
@@ -223,32 +266,56 @@ std::optional<DecodedPicture> decodePngPicture(const QByteArray& bytes, QSize co
 // canvas and the 32-bit frame made from it.
 qint64 stillGifBytes(QSize canvas) { return 2 * pictureBytes(canvas, QImage::Format_ARGB32); }
 
-QString describeGif(QSize canvas, int frames) {
-  QString what = describe("a GIF", canvas);
+// What Qt's WebP reader holds beyond a GIF reader: each frame decoded beside
+// its canvas, and the file twice in every reader (the bytes it is given, with
+// the canvas cleared, and its own copy); an animation has two readers, the
+// player's and the worker's. Nothing for a GIF.
+qint64 webpReaderBytes(const QByteArray& bytes, QSize canvas, int frames) {
+  if (bytes.startsWith("GIF")) return 0;
+  return pictureBytes(canvas, QImage::Format_ARGB32) + (frames > 1 ? 4 : 2) * qint64(bytes.size());
+}
+
+// "a GIF of 320 x 200 with 12 frames", "a WebP of ...".
+QString describeAnimation(const QByteArray& bytes, QSize canvas, int frames) {
+  QString what = describe(bytes.startsWith("GIF") ? "a GIF" : "a WebP", canvas);
   if (frames > 1) what += QStringLiteral(" with %1 frames").arg(frames);
   return what;
 }
 
-// The first frame, with the transparent colour keyed out. An animation is
-// held to what its playback takes, so that one that will not play is not
-// shown either; one whose canvas is too large to animate is shown as a still
-// picture when its first frame fits.
-std::optional<DecodedPicture> decodeGifPicture(const QByteArray& bytes, QRgb keyColor, const PictureBudget& budget,
-                                               QString* reason) {
+// Some pixel is not fully opaque.
+SAVERKIT_NO_COVERAGE bool anyTranslucent(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (line[x] < 0xFF000000u) return true;
+    }
+  }
+  return false;
+}
+
+// The first frame of a GIF or an animated WebP (`format`), with the
+// transparent pixels keyed out. An animation is held to what its playback
+// takes, so that one that will not play is not shown either; one whose
+// canvas is too large to animate is shown as a still picture when its first
+// frame fits.
+std::optional<DecodedPicture> decodeAnimationPicture(const QByteArray& bytes, const QByteArray& format, QRgb keyColor,
+                                                     const PictureBudget& budget, QString* reason) {
   std::optional<QImage> image;
   int frames = 0;
   {
-    MemoryImageReader reader(bytes, "gif");
+    MemoryImageReader reader(format == "webp" ? webpCanvasCleared(bytes) : bytes, format);
     if (!reader.size(budget)) return std::nullopt;
     frames = reader->imageCount();
     if (frames < 1) return std::nullopt;
-    const QSize canvas = gifCanvas(bytes);
+    const QSize canvas = animationCanvas(bytes);
     if (!withinPictureBudget(canvas, budget)) return std::nullopt;
     if (frames > 1 && !gifAnimatable(canvas)) {
-      if (!withinByteBudget(stillGifBytes(canvas), describeGif(canvas, frames), budget, reason)) return std::nullopt;
+      if (!withinByteBudget(stillGifBytes(canvas) + webpReaderBytes(bytes, canvas, 1),
+                            describeAnimation(bytes, canvas, frames), budget, reason))
+        return std::nullopt;
       platform::DebugLog(QStringLiteral("Animation skipped: %1 has a canvas of more than %2 pixels; its first frame is "
                                         "shown as a still picture")
-                             .arg(describeGif(canvas, frames))
+                             .arg(describeAnimation(bytes, canvas, frames))
                              .arg(kMaxAnimatedCanvasPixels));
       frames = 1;
     } else if (!gifWithinBudget(bytes, frames, budget, reason)) {
@@ -262,7 +329,9 @@ std::optional<DecodedPicture> decodeGifPicture(const QByteArray& bytes, QRgb key
   // A GIF without a transparent colour comes as RGB32: nothing to key.
   const bool mayBeTransparent = image->hasAlphaChannel();
   QImage frame = std::move(*image).convertToFormat(mayBeTransparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  const bool keyed = mayBeTransparent && keyTransparentPixels(frame, keyColor);
+  bool keyed = mayBeTransparent && keyTransparentPixels(frame, keyColor);
+  // A WebP's alpha also comes in between: such a frame keeps it.
+  if (mayBeTransparent && !keyed && format == "webp") keyed = anyTranslucent(frame);
   if (!keyed) frame.reinterpretAsFormat(QImage::Format_RGB32);  // every alpha is 255 already
   const QSize size = frame.size();
   return DecodedPicture{std::move(frame), size, keyed, frames};
@@ -353,13 +422,19 @@ PictureKind pictureKindForExtension(const QByteArray& ext) {
 bool gifAnimatable(QSize canvas) { return qint64(canvas.width()) * canvas.height() <= kMaxAnimatedCanvasPixels; }
 
 bool gifWithinBudget(const QByteArray& gif, int frames, const PictureBudget& budget, QString* reason) {
-  const QSize canvas = gifCanvas(gif);
+  const QSize canvas = animationCanvas(gif);
   if (!withinPictureBudget(canvas, budget)) return false;
-  const qint64 bytes = frames > 1 ? animationBytes(canvas) : stillGifBytes(canvas);
-  return withinByteBudget(bytes, describeGif(canvas, frames), budget, reason);
+  const qint64 bytes = (frames > 1 ? animationBytes(canvas) : stillGifBytes(canvas)) + webpReaderBytes(gif, canvas, frames);
+  return withinByteBudget(bytes, describeAnimation(gif, canvas, frames), budget, reason);
 }
 
-QSize gifCanvasSize(const QByteArray& gif) { return gifCanvas(gif); }
+QSize gifCanvasSize(const QByteArray& gif) { return animationCanvas(gif); }
+
+QByteArray animationFormat(const QByteArray& bytes) {
+  if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) return "gif";
+  if (isAnimatedWebp(bytes)) return "webp";
+  return {};
+}
 
 std::optional<QSize> peekPictureSize(const QByteArray& bytes, const QByteArray& ext, const PictureBudget& budget) {
   const platform::StderrCapture libraryNoise;
@@ -395,12 +470,14 @@ std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByte
   switch (pictureKindOf(bytes, ext)) {
     case PictureKind::Jpeg: return decodeJpegPicture(bytes, coverSize, budget, reason);
     case PictureKind::Png: return decodePngPicture(bytes, coverSize, budget, reason);
-    case PictureKind::Gif: return decodeGifPicture(bytes, keyColor, budget, reason);
+    case PictureKind::Gif: return decodeAnimationPicture(bytes, "gif", keyColor, budget, reason);
     case PictureKind::Bmp: return decodeBmpPicture(bytes, budget, reason);
     case PictureKind::Heif: return HeifDecoder::decode(bytes, coverSize, budget, reason);
     case PictureKind::Avif: return AvifDecoder::decode(bytes, coverSize, budget, reason);
     case PictureKind::JpegXl: return JpegXlDecoder::decode(bytes, coverSize, budget, reason);
-    case PictureKind::Other: return decodeOtherPicture(bytes, ext, budget, reason);
+    case PictureKind::Other:
+      if (isAnimatedWebp(bytes)) return decodeAnimationPicture(bytes, "webp", keyColor, budget, reason);
+      return decodeOtherPicture(bytes, ext, budget, reason);
   }
   return std::nullopt;
 }

@@ -37,7 +37,7 @@ struct DecodedPicture {
   QImage image;           // Format_ARGB32 (straight alpha) when hasAlpha, else Format_RGB32
   QSize fullSize;         // the picture's full size upright; placement uses this, not image.size()
   bool hasAlpha = false;  // a PNG with a transparent colour or an alpha channel; a keyed GIF
-  int frameCount = 1;     // GIF frames; the first one is decoded
+  int frameCount = 1;     // GIF or animated WebP frames; the first one is decoded
 };
 
 // Decodes a picture by pictureKindOf.
@@ -75,17 +75,29 @@ inline constexpr qint64 kPngReductionBytes = qint64(64) * 1024 * 1024;
 std::optional<DecodedPicture> decodePictureReduced(const QByteArray& bytes, QSize target,
                                                    const PictureBudget& budget = {}, QImage into = QImage());
 
-// Whether a GIF of `frames` frames fits the budget: an animation counts what
-// its playback holds (animationBytes on its canvas, the logical screen grown to
-// hold every frame), a single frame its decode. The trace names one that does
-// not, and so does `reason` when given.
+// Whether a GIF or an animated WebP of `frames` frames fits the budget: an
+// animation counts what its playback holds (animationBytes on its canvas: a
+// GIF's logical screen grown to hold every frame, a WebP's canvas), a single
+// frame its decode. The trace names one that does not, and so does `reason`
+// when given.
 bool gifWithinBudget(const QByteArray& gif, int frames, const PictureBudget& budget = {}, QString* reason = nullptr);
 
-// Whether a GIF on `canvas` is small enough to animate (kMaxAnimatedCanvasPixels).
+// Whether an animation on `canvas` is small enough to animate (kMaxAnimatedCanvasPixels).
 bool gifAnimatable(QSize canvas);
 
-// The canvas a GIF's reader draws on, read from its blocks; invalid when the
-// header is cut off.
+// The canvas a GIF's or an animated WebP's reader draws on, read from its
+// blocks or its header; invalid when the header is cut off.
 QSize gifCanvasSize(const QByteArray& gif);
+
+// An animated WebP whose header does not say it has alpha, with the header
+// saying so; other bytes as they are. Qt's reader clears its canvas only for
+// a WebP with alpha, and a frame with alpha in it would otherwise be blended
+// over uninitialised memory.
+QByteArray webpCanvasCleared(const QByteArray& bytes);
+
+// The reader format of bytes that play as an animation: "gif" for a GIF,
+// "webp" for an animated WebP (the extended header with an ANIM chunk);
+// empty for the rest.
+QByteArray animationFormat(const QByteArray& bytes);
 
 }  // namespace slideshow

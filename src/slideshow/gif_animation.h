@@ -17,8 +17,10 @@
 
 namespace slideshow {
 
-// The GIF reader and frame animator of an animated GIF item: the frames as
-// the GIF composes them (the whole GIF area), their delays, the frame index
+// The GIF reader and frame animator of an animated GIF item (or an animated
+// WebP, read by Qt's WebP reader: its frames on its canvas, the delays and
+// the loop count it stores): the frames as the GIF composes them (the whole
+// GIF area), their delays, the frame index
 // and the time the frame on screen began. Frames are decoded one after the
 // other as the animation reaches them and only the one on screen is kept,
 // so a long GIF costs the memory of one frame; a loop starts the reader over.
@@ -45,8 +47,8 @@ class GifAnimation {
   void setDecoding(Decoding decoding) { decoding_ = decoding; }
   bool decodesAhead() const { return decoding_ == Decoding::Ahead; }
 
-  // LoadGif: false, and nothing loaded, when the bytes are not a GIF of at
-  // least one frame within the picture budget, or its canvas is too large to
+  // LoadGif: false, and nothing loaded, when the bytes are not a GIF (or an
+  // animated WebP) of at least one frame within the picture budget, or its canvas is too large to
   // animate (gifAnimatable). Transparent pixels take
   // `keyColour` at alpha 0, like the first frame of the composed picture.
   bool load(const QByteArray& bytes, QRgb keyColour, FrameTreatment treatment = {});

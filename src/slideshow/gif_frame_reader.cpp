@@ -1,6 +1,7 @@
 #include "gif_frame_reader.h"
 
 #include "picture_budget.h"
+#include "picture_decoder.h"
 #include "stderr_capture.h"
 
 #include <algorithm>
@@ -30,7 +31,9 @@ qint64 GifFrameReader::StoppableBuffer::readData(char* data, qint64 maxSize) {
 }
 
 bool GifFrameReader::open(const QByteArray& bytes) {
-  bytes_ = bytes;  // shared, not copied
+  format_ = animationFormat(bytes);
+  if (format_.isEmpty()) format_ = "gif";  // what is not a GIF fails to read as one
+  bytes_ = format_ == "webp" ? webpCanvasCleared(bytes) : bytes;  // shared, not copied, for a GIF
   return reopen();
 }
 
@@ -39,7 +42,7 @@ bool GifFrameReader::reopen() {
   buffer_.close();
   buffer_.setBuffer(&bytes_);
   if (!buffer_.open(QIODevice::ReadOnly)) return false;
-  reader_ = std::make_unique<QImageReader>(&buffer_, "gif");
+  reader_ = std::make_unique<QImageReader>(&buffer_, format_);
   reader_->setAutoTransform(false);
   limitImageReaderAllocations();
   readIndex_ = 0;

@@ -13,9 +13,10 @@
 
 namespace slideshow {
 
-// Reads the frames of a GIF in order over its own reader: each frame as the
-// GIF composes it (the whole GIF area), ARGB32, its transparent pixels taking
-// the key colour at alpha 0, then the item's treatment. The reader only goes
+// Reads the frames of a GIF (or an animated WebP, told by its header) in
+// order over its own reader: each frame as the GIF composes it (the whole GIF
+// area; a WebP's canvas), ARGB32, its transparent pixels taking the key
+// colour at alpha 0, then the item's treatment. The reader only goes
 // forwards: asking for an earlier frame starts it over. One instance belongs
 // to one thread; two threads each read the same bytes through their own.
 class GifFrameReader {
@@ -54,6 +55,7 @@ class GifFrameReader {
   bool reopen();
 
   QByteArray bytes_;
+  QByteArray format_;  // the reader's: "gif" or "webp"
   StoppableBuffer buffer_;
   std::unique_ptr<QImageReader> reader_;
   int readIndex_ = 0;  // the frame the reader returns next

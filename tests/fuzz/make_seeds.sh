@@ -91,6 +91,14 @@ gifs=$own/gif_animation_fuzzer
 mkdir -p "$gifs"
 gif_seed '\x04\x00' '\x04\x00' >"$gifs/small-animation.gif"
 gif_seed '\xff\xff' '\xa8\x02' >"$gifs/wide-canvas.gif"
+# Animated WebPs play through the same animation: three changing frames,
+# looping and played once.
+if command -v ffmpeg >/dev/null; then
+  for loop in 0 1; do
+    ffmpeg -loglevel error -y -f lavfi -i testsrc=s=8x6:r=10 -frames:v 3 -c:v libwebp_anim -loop "$loop" \
+      "$gifs/animation-loop$loop.webp"
+  done
+fi
 
 # HEIC, AVIF and JPEG XL pictures from the formats' own encoders: small, with
 # alpha, at 10 bits, turned; each set in its reader's own folder.
