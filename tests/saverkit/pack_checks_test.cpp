@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -208,6 +209,21 @@ TEST_F(PackChecksTest, PicturesFromFoldersInNameOrderByContent) {
   EXPECT_TRUE(json["texts"][17].toString().contains(QChar(115)));
   EXPECT_EQ(runCommand({"extract", path("Holiday.scr"), "item", "1", "-o", path("x.jpg")}).status, 0);
   EXPECT_EQ(read("x.jpg"), red);
+}
+
+// A phone's HEIC photo, made by heif-enc, joins a folder's saver as a HEIC.
+TEST_F(PackChecksTest, APhonesHeicPhotoJoinsTheFolder) {
+  write("source.png", support::encodedPicture(support::solidPicture(QSize(64, 48), qRgb(200, 30, 30)), "PNG"));
+  QDir().mkpath(path("phone"));
+  QProcess encoder;
+  encoder.start(QStringLiteral("heif-enc"), {QStringLiteral("-o"), path("phone/IMG_0001"), path("source.png")});
+  if (!encoder.waitForFinished(60000) || encoder.exitCode() != 0) GTEST_SKIP() << "heif-enc is missing";
+  const SaverkitResult r =
+      runCommand({"pack", "--pictures", path("phone"), "-o", path("Phone.scr"), "--runtime", path("runtime")});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  const QJsonArray items = inspect("Phone.scr")["items"].toArray();
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0]["Ext"].toString(), ".heic");
 }
 
 TEST_F(PackChecksTest, PicturesCommandLineMistakes) {

@@ -27,7 +27,7 @@ bool at(const QByteArray& bytes, int offset, QByteArrayView what) {
 QByteArray videoType(const QByteArray& head) {
   if (at(head, 4, "ftyp")) {
     const QByteArray brand = head.mid(8, 4);
-    // HEIF and AVIF stills share the box; the runtime shows neither.
+    // HEIF and AVIF stills share the box: they are pictures, not videos.
     static const QList<QByteArray> stills = {"heic", "heix", "hevc", "mif1", "msf1", "avif", "avis"};
     if (stills.contains(brand)) return {};
     return brand == "qt  " ? ".mov" : ".mp4";
@@ -45,6 +45,9 @@ QByteArray pictureExtension(const QByteArray& head) {
     case PictureKind::Png: return ".png";
     case PictureKind::Gif: return ".gif";
     case PictureKind::Bmp: return ".bmp";
+    case PictureKind::Heif: return ".heic";
+    case PictureKind::Avif: return ".avif";
+    case PictureKind::JpegXl: return ".jxl";
     case PictureKind::Other: break;
   }
   return at(head, 0, "RIFF") ? ".webp" : ".tif";
