@@ -52,6 +52,9 @@ const Case kCases[] = {
     {"JPEG XL at 16 bits", "cjxl", kJxl, "jxl", PictureKind::JpegXl, {33, 21}, false, true},
     {"JPEG XL reduced to its cover", "cjxl", kJxl, "jxl", PictureKind::JpegXl, {320, 200}, false, false, 0, false,
      {100, 62}},
+    // Half-height chroma, converted a strip of rows at a time, the last strip odd.
+    {"AVIF at 4:2:0 and an odd size reduced", "avifenc", kAvif + QStringList{"-y", "420"}, "avif", PictureKind::Avif,
+     {301, 203}, false, false, 0, false, {100, 67}},
     // Rows of three bytes a pixel that need padding to four.
     {"JPEG XL at an odd size reduced", "cjxl", kJxl, "jxl", PictureKind::JpegXl, {321, 203}, false, false, 0, false,
      {101, 63}},
