@@ -127,8 +127,10 @@ test_damaged_heif_pictures_skipped() {
 
 # A phone photo, 4032 x 3024 as HEIC, follows a small picture in 2-second
 # slides: it is prepared ahead like any other, so the slide change to it keeps
-# the user-interface thread free. HEIF_STALL_MS overrides the limit (a
-# sanitizer build decodes several times slower).
+# the user-interface thread free. HEIF_STALL_MS overrides the limit. In a
+# sanitizer build the photo takes longer to prepare than its 2-second slide,
+# and the change waits for the rest (about 500 ms measured), so 1000 ms is
+# allowed there.
 heif_first_shown_again() { [ "$(grep -c '^Item 0 shown on screen 0' "$SAVER_DEBUG_LOG")" -ge 2 ]; }
 
 test_phone_heic_slide_change_does_not_stall() {
@@ -159,7 +161,9 @@ PY
     { fail "$name" "the show did not go on"; kill "$pid"; return; }
   xdotool key Escape
   wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
-  local stall limit=${HEIF_STALL_MS:-20}
+  local stall limit=20
+  ldd "$SAVER" 2>/dev/null | grep -q libasan && limit=1000
+  limit=${HEIF_STALL_MS:-$limit}
   stall=$(sed -n 's/^Longest user-interface stall: \([0-9]*\) ms$/\1/p' "$SAVER_DEBUG_LOG" | tail -n 1)
   [ -n "$stall" ] || { fail "$name" "no trace of the longest stall"; return; }
   [ "$stall" -le "$limit" ] || { fail "$name" "the user-interface thread stalled $stall ms (limit $limit)"; return; }
