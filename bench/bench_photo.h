@@ -17,7 +17,7 @@ namespace bench {
 
 inline constexpr QSize kPhotoSize(6000, 4000);
 
-inline QByteArray makePhotoJpeg(QSize size = kPhotoSize) {
+inline QImage makePhotoImage(QSize size = kPhotoSize) {
   QImage image(size, QImage::Format_RGB32);
   uint32_t seed = 12345;
   const double w = size.width(), h = size.height();
@@ -42,6 +42,11 @@ inline QByteArray makePhotoJpeg(QSize size = kPhotoSize) {
                         w * (0.013 + (i % 7) * 0.01), h * (0.015 + (i % 5) * 0.012));
   }
   painter.end();
+  return image;
+}
+
+inline QByteArray makePhotoJpeg(QSize size = kPhotoSize) {
+  const QImage image = makePhotoImage(size);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

@@ -1,5 +1,6 @@
 #include "avif_decoder.h"
 
+#include "area_reduction.h"
 #include "library_picture.h"
 
 #include <avif/avif.h>
@@ -55,6 +56,41 @@ QImage orient(QImage picture, const avifImage* image) {
   return picture;
 }
 
+// `image` as 8-bit 0xAARRGGBB rows into `into`; `image` may be a view of
+// some of the picture's rows.
+bool toRgb(avifImage* image, uchar* into, qsizetype rowBytes) {
+  avifRGBImage rgb;
+  avifRGBImageSetDefaults(&rgb, image);
+  rgb.depth = 8;  // 10- and 12-bit pictures come as 8 bits
+  rgb.format = AVIF_RGB_FORMAT_BGRA;  // 0xAARRGGBB in memory order on little-endian
+  rgb.pixels = into;
+  rgb.rowBytes = uint32_t(rowBytes);
+  return avifImageYUVToRGB(image, &rgb) == AVIF_RESULT_OK;
+}
+
+// An opaque picture larger than `cover` in both directions, converted a
+// strip of rows at a time straight into the area reduction, so that its
+// 32-bit full size is never held; null when that does not apply.
+QImage reducedInStrips(avifImage* image, QSize cover) {
+  const QSize stored = storedSize(image);
+  if (cover.isEmpty() || !AreaReduction::reduces(stored, cover)) return {};
+  AreaReduction reduction(stored, cover);
+  constexpr int kStripRows = 64;  // even, so that 4:2:0 chroma rows start with their strip
+  QImage strip(stored.width(), kStripRows, QImage::Format_RGB32);
+  std::unique_ptr<avifImage, void (*)(avifImage*)> view(avifImageCreateEmpty(), avifImageDestroy);
+  if (reduction.isNull() || strip.isNull() || !view) return {};
+  for (int top = 0; top < stored.height(); top += kStripRows) {
+    const int rows = qMin(kStripRows, stored.height() - top);
+    const avifCropRect rect{0, uint32_t(top), uint32_t(stored.width()), uint32_t(rows)};
+    if (avifImageSetViewRect(view.get(), image, &rect) != AVIF_RESULT_OK ||
+        !toRgb(view.get(), strip.bits(), strip.bytesPerLine())) {
+      return {};
+    }
+    for (int y = 0; y < rows; ++y) reduction.addRow(reinterpret_cast<const uint32_t*>(strip.constScanLine(y)));
+  }
+  return reduction.take();
+}
+
 }  // namespace
 
 std::optional<QSize> AvifDecoder::peekSize(const QByteArray& bytes) {
@@ -83,18 +119,13 @@ std::optional<DecodedPicture> AvifDecoder::decode(const QByteArray& bytes, QSize
   if (storedSize(image) != stored) return std::nullopt;
   const bool alpha = image->alphaPlane != nullptr;
 
-  QImage picture(stored, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (picture.isNull()) return std::nullopt;
-  avifRGBImage rgb;
-  avifRGBImageSetDefaults(&rgb, image);
-  rgb.depth = 8;  // 10- and 12-bit pictures come as 8 bits
-  rgb.format = AVIF_RGB_FORMAT_BGRA;  // 0xAARRGGBB in memory order on little-endian
-  rgb.pixels = picture.bits();
-  rgb.rowBytes = uint32_t(picture.bytesPerLine());
-  if (avifImageYUVToRGB(image, &rgb) != AVIF_RESULT_OK) return std::nullopt;
-  const QByteArray icc(reinterpret_cast<const char*>(image->icc.data), qsizetype(image->icc.size));
   const QSize storedCover = turnsSideways(image) ? cover.transposed() : cover;
-  if (!alpha) picture = LibraryPicture::reduceToCover(std::move(picture), storedCover);
+  QImage picture = alpha ? QImage() : reducedInStrips(image, storedCover);
+  if (picture.isNull()) {
+    picture = QImage(stored, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (picture.isNull() || !toRgb(image, picture.bits(), picture.bytesPerLine())) return std::nullopt;
+  }
+  const QByteArray icc(reinterpret_cast<const char*>(image->icc.data), qsizetype(image->icc.size));
   picture = orient(std::move(picture), image);
   picture = LibraryPicture::toSrgb(std::move(picture), icc);
   return DecodedPicture{std::move(picture), fullSize, alpha, 1};

@@ -33,17 +33,6 @@ QImage LibraryPicture::fromRows(QSize size, bool alpha, QSize cover, const RowSo
   return picture;
 }
 
-QImage LibraryPicture::reduceToCover(QImage picture, QSize cover) {
-  if (cover.isEmpty() || picture.format() != QImage::Format_RGB32 || !AreaReduction::reduces(picture.size(), cover))
-    return picture;
-  AreaReduction reduction(picture.size(), cover);
-  if (reduction.isNull()) return picture;
-  for (int y = 0; y < picture.height(); ++y)
-    reduction.addRow(reinterpret_cast<const uint32_t*>(picture.constScanLine(y)));
-  picture = QImage();  // the full-size pixels go before anything else is made
-  return reduction.take();
-}
-
 QImage LibraryPicture::toSrgb(QImage picture, const QByteArray& icc) {
   if (icc.isEmpty() || picture.isNull()) return picture;
   const QColorSpace space = QColorSpace::fromIccProfile(icc);

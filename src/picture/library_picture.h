@@ -24,11 +24,6 @@ class LibraryPicture {
   // A null image when memory is short.
   static QImage fromRows(QSize size, bool alpha, QSize cover, const RowSource& source);
 
-  // A Format_RGB32 picture larger than `cover` in both directions is reduced
-  // to it with the area reduction (the pixels Qt's smooth scaling gives) and
-  // the full-size copy is freed at once; anything else comes back as it is.
-  static QImage reduceToCover(QImage picture, QSize cover);
-
   // The picture converted from the colour profile `icc` to sRGB, where Qt
   // reads the profile; as it is without a profile or with one Qt cannot use.
   static QImage toSrgb(QImage picture, const QByteArray& icc);

@@ -125,5 +125,51 @@ test_damaged_heif_pictures_skipped() {
   pass "$name"
 }
 
+# A phone photo, 4032 x 3024 as HEIC, follows a small picture in 2-second
+# slides: it is prepared ahead like any other, so the slide change to it keeps
+# the user-interface thread free. HEIF_STALL_MS overrides the limit. In a
+# sanitizer build the photo takes longer to prepare than its 2-second slide,
+# and the change waits for the rest (about 500 ms measured), so 1000 ms is
+# allowed there.
+heif_first_shown_again() { [ "$(grep -c '^Item 0 shown on screen 0' "$SAVER_DEBUG_LOG")" -ge 2 ]; }
+
+test_phone_heic_slide_change_does_not_stall() {
+  local name="a slide change to a 4032 x 3024 HEIC keeps the user-interface thread free"
+  python3 - "$WORK/heif_phone.png" <<'PY' || { fail "$name" "no photo"; return; }
+import os, struct, sys, zlib
+w, h = 4032, 3024
+rows = []
+for y in range(h):
+    # grain around a gradient down the picture, a different tone per channel
+    base = 40 + 160 * y // h
+    table = bytes(min(255, base + (b & 31)) for b in range(256))
+    rows.append(b"\0" + os.urandom(3 * w).translate(table))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+ihdr = struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(b"".join(rows), 1)) + chunk(b"IEND", b""))
+PY
+  heif-enc -q 80 -o "$WORK/phone.heic" "$WORK/heif_phone.png" >/dev/null 2>&1 || { fail "$name" "heif-enc failed"; return; }
+  : >"$SAVER_DEBUG_LOG"
+  make_heif_package "$WORK/heif_phone.scr" HeifPhone 2 plain.heic phone.heic || { fail "$name" "pack failed"; return; }
+  start heif_phone "$WORK/heif_phone.scr" /s
+  local pid=$LAST_PID
+  wait_for 10 find_window HeifPhone || { fail "$name" "no window"; kill "$pid"; return; }
+  wait_for 20 trace_has "Item 1 shown on screen 0" || { fail "$name" "the photo was not shown"; kill "$pid"; return; }
+  # Back to the first picture, so that both slide changes are in the figure.
+  wait_for 10 heif_first_shown_again ||
+    { fail "$name" "the show did not go on"; kill "$pid"; return; }
+  xdotool key Escape
+  wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
+  local stall limit=20
+  ldd "$SAVER" 2>/dev/null | grep -q libasan && limit=1000
+  limit=${HEIF_STALL_MS:-$limit}
+  stall=$(sed -n 's/^Longest user-interface stall: \([0-9]*\) ms$/\1/p' "$SAVER_DEBUG_LOG" | tail -n 1)
+  [ -n "$stall" ] || { fail "$name" "no trace of the longest stall"; return; }
+  [ "$stall" -le "$limit" ] || { fail "$name" "the user-interface thread stalled $stall ms (limit $limit)"; return; }
+  pass "$name (longest stall $stall ms)"
+}
+
 test_heif_pictures_shown
 test_damaged_heif_pictures_skipped
+test_phone_heic_slide_change_does_not_stall

@@ -1,6 +1,7 @@
 #include "library_encoders.h"
 #include "picture_decoder.h"
 
+#include <QBuffer>
 #include <QTransform>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,12 @@ const Case kCases[] = {
     {"JPEG XL at 16 bits", "cjxl", kJxl, "jxl", PictureKind::JpegXl, {33, 21}, false, true},
     {"JPEG XL reduced to its cover", "cjxl", kJxl, "jxl", PictureKind::JpegXl, {320, 200}, false, false, 0, false,
      {100, 62}},
+    // Half-height chroma, converted a strip of rows at a time, the last strip odd.
+    {"AVIF at 4:2:0 and an odd size reduced", "avifenc", kAvif + QStringList{"-y", "420"}, "avif", PictureKind::Avif,
+     {301, 203}, false, false, 0, false, {100, 67}},
+    // Rows of three bytes a pixel that need padding to four.
+    {"JPEG XL at an odd size reduced", "cjxl", kJxl, "jxl", PictureKind::JpegXl, {321, 203}, false, false, 0, false,
+     {101, 63}},
 };
 
 // The picture as it must look once decoded: turned clockwise, then mirrored.
@@ -120,6 +127,101 @@ TEST(LibraryDecoders, HeifReaderTurnsAsTheFileSays) {
   for (const QPoint p : {QPoint(5, 5), QPoint(15, 5), QPoint(5, 30), QPoint(15, 30)}) {
     expectNear(viaHeif->image.pixel(p), expected.pixel(p), 24, "heif");
     expectNear(viaAvif->image.pixel(p), expected.pixel(p), 24, "avif");
+  }
+}
+
+namespace {
+
+// The stored picture turned clockwise, then mirrored left to right.
+QImage turned(const QImage& stored, int turnDegrees, bool mirrorLeftRight) {
+  QImage image = stored.convertToFormat(QImage::Format_ARGB32);
+  if (turnDegrees) image = image.transformed(QTransform().rotate(turnDegrees));
+  return mirrorLeftRight ? image.mirrored(true, false) : image;
+}
+
+// The middle of each quadrant of `decoded` against the same place in `expected`.
+void expectQuadrants(const QImage& decoded, const QImage& expected) {
+  ASSERT_EQ(decoded.size(), expected.size());
+  for (const QPointF at : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
+    const QPoint p(int(at.x() * expected.width()), int(at.y() * expected.height()));
+    expectNear(decoded.pixel(p), expected.pixel(p), 24, "at " + std::to_string(p.x()) + "," + std::to_string(p.y()));
+  }
+}
+
+}  // namespace
+
+// Every rotation with each mirror through the HEIF reader. heif-enc writes no
+// turns, so avifenc writes them and the brands are made HEIF's: the same
+// boxes, read by the HEIF path because the bytes choose it.
+TEST(LibraryDecoders, HeifReaderAppliesEveryRotationAndMirror) {
+  const QImage stored = quadrants({36, 20});
+  for (int angle = 0; angle < 4; ++angle) {
+    for (const int mirror : {-1, 0, 1}) {  // none, top to bottom, left to right
+      SCOPED_TRACE("irot " + std::to_string(angle) + " imir " + std::to_string(mirror));
+      QStringList args = kAvif + QStringList{"--irot", QString::number(angle)};
+      if (mirror >= 0) args += QStringList{"--imir", QString::number(mirror)};
+      QByteArray bytes = encodeWithTool("avifenc", stored, args, "avif");
+      ASSERT_FALSE(bytes.isEmpty());
+      for (qsizetype i = 0; (i = bytes.indexOf("avif", i)) >= 0 && i < 64; i += 4) bytes.replace(i, 4, "mif1");
+      ASSERT_EQ(pictureKindForBytes(bytes), PictureKind::Heif);
+      // irot turns anti-clockwise; a top-to-bottom mirror is a half turn more
+      // and a left-to-right one.
+      const int clockwise = (360 - 90 * angle + (mirror == 0 ? 180 : 0)) % 360;
+      const QImage expected = turned(stored, clockwise, mirror >= 0);
+      EXPECT_EQ(peekPictureSize(bytes, ".heic"), expected.size());
+      const auto decoded = decodePicture(bytes, ".heic", {}, 0);
+      ASSERT_TRUE(decoded);
+      EXPECT_EQ(decoded->fullSize, expected.size());
+      expectQuadrants(decoded->image, expected);
+    }
+  }
+}
+
+namespace {
+
+// A JPEG of `image` carrying an Exif orientation tag.
+QByteArray jpegWithOrientation(const QImage& image, int orientation) {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 95);
+  // A little-endian TIFF block with one entry: 0x0112, SHORT, 1, the value.
+  QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24);
+  exif += char(orientation);
+  exif += QByteArray(7, '\0');
+  const int length = int(exif.size()) + 2;
+  return jpeg.left(2) + "\xFF\xE1" + char(length >> 8) + char(length & 0xFF) + exif + jpeg.mid(2);
+}
+
+}  // namespace
+
+// cjxl has no orientation option of its own but keeps a JPEG's Exif
+// orientation in the JPEG XL header, which is how each one is written here.
+TEST(LibraryDecoders, JpegXlIsShownInItsOrientation) {
+  const QImage stored = quadrants({36, 20});
+  const struct {
+    int orientation;
+    int turnDegrees;  // clockwise
+    bool mirrorLeftRight;  // after the turn
+  } cases[] = {{1, 0, false},  {2, 0, true},  {3, 180, false}, {4, 180, true},
+               {5, 90, true},  {6, 90, false}, {7, 270, true},  {8, 270, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("orientation " + std::to_string(c.orientation));
+    const QByteArray bytes = fixtures::encodeFileWithTool("cjxl", jpegWithOrientation(stored, c.orientation), "jpg",
+                                                          {"--lossless_jpeg=1"}, "jxl");
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_EQ(pictureKindForBytes(bytes), PictureKind::JpegXl);
+    const QImage expected = turned(stored, c.turnDegrees, c.mirrorLeftRight);
+    EXPECT_EQ(peekPictureSize(bytes, ".jxl"), expected.size());
+    const auto decoded = decodePicture(bytes, ".jxl", {}, 0);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->fullSize, expected.size());
+    expectQuadrants(decoded->image, expected);
+    // Reduced to a cover, the turn still holds.
+    const QSize cover = expected.size() / 2;
+    const auto reduced = decodePicture(bytes, ".jxl", cover, 0);
+    ASSERT_TRUE(reduced);
+    expectQuadrants(reduced->image, turned(stored, c.turnDegrees, c.mirrorLeftRight).scaled(cover));
   }
 }
 

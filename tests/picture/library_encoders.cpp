@@ -1,21 +1,21 @@
 #include "library_encoders.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 namespace fixtures {
 
-QByteArray encodeWithTool(const QString& tool, const QImage& image, const QStringList& args, const QString& suffix,
-                          bool sixteenBits) {
+QByteArray encodeFileWithTool(const QString& tool, const QByteArray& bytes, const QString& inputSuffix,
+                              const QStringList& args, const QString& suffix) {
   QTemporaryDir dir;
   if (!dir.isValid()) return {};
-  const QString input = dir.filePath(QStringLiteral("in.png"));
+  const QString input = dir.filePath(QStringLiteral("in.") + inputSuffix);
   const QString output = dir.filePath(QStringLiteral("out.") + suffix);
-  const QImage source = image.convertToFormat(sixteenBits ? (image.hasAlphaChannel() ? QImage::Format_RGBA64
-                                                                                     : QImage::Format_RGBX64)
-                                                          : image.format());
-  if (!source.save(input, "PNG")) return {};
+  QFile in(input);
+  if (!in.open(QIODevice::WriteOnly) || in.write(bytes) != bytes.size()) return {};
+  in.close();
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   // heif-enc names its output with -o; the others take it after the input.
@@ -26,6 +26,17 @@ QByteArray encodeWithTool(const QString& tool, const QImage& image, const QStrin
   QFile file(output);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
+}
+
+QByteArray encodeWithTool(const QString& tool, const QImage& image, const QStringList& args, const QString& suffix,
+                          bool sixteenBits) {
+  const QImage source = image.convertToFormat(sixteenBits ? (image.hasAlphaChannel() ? QImage::Format_RGBA64
+                                                                                     : QImage::Format_RGBX64)
+                                                          : image.format());
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !source.save(&buffer, "PNG")) return {};
+  return encodeFileWithTool(tool, png, QStringLiteral("png"), args, suffix);
 }
 
 QImage quadrants(QSize size, bool translucent) {
