@@ -1,5 +1,7 @@
 #include "damaged_package.h"
 
+#include <cstdio>
+
 namespace shell {
 
 QString defaultApplicationTitle() {
@@ -19,6 +21,11 @@ QString damagedPackageLine(const QString& executablePath, const QString& failure
   QString reason = failure.simplified();
   if (!reason.isEmpty()) line += QStringLiteral(" (") + reason + QLatin1Char(')');
   return line;
+}
+
+void reportDamagedPackageLine(const QString& executablePath, const QString& failure) {
+  std::fprintf(stderr, "%s\n", damagedPackageLine(executablePath, failure).toLocal8Bit().constData());
+  std::fflush(stderr);
 }
 
 }  // namespace shell

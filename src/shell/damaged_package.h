@@ -14,5 +14,7 @@ QString damagedPackageMessage();
 // error: a dialog there would open outside the host's window and outlive it.
 // `failure` is why the package could not be read.
 QString damagedPackageLine(const QString& executablePath, const QString& failure);
+// Writes that line to standard error.
+void reportDamagedPackageLine(const QString& executablePath, const QString& failure);
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include "native_window.h"
 
+#include <QMetaObject>
 #include <QWindow>
 
 namespace shell {
@@ -21,6 +22,13 @@ bool embedPreview(QWidget& widget, quint64 parentHandle, QSize size) {
   widget.setGeometry(0, 0, size.width(), size.height());
   widget.show();
   return true;
+}
+
+std::unique_ptr<platform::NativeWindowWatch> watchHostWindow(QWidget& widget, std::function<void()> ended) {
+  return std::make_unique<platform::NativeWindowWatch>(static_cast<quint64>(widget.winId()),
+                                                       [&widget, ended = std::move(ended)] {
+                                                         QMetaObject::invokeMethod(&widget, ended, Qt::QueuedConnection);
+                                                       });
 }
 
 }  // namespace shell

@@ -35,8 +35,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <cstdio>
-
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -278,17 +276,11 @@ void TSSWindow::showWindow() {
   setAttribute(Qt::WA_OpaquePaintEvent);
   if (choice_.hosted) {
     if (embedPreview(*this, choice_.hostWindow, geometry().size())) {
-      // The host destroys its window (and ours inside it) when it has gone
-      // or crashed without a SIGTERM: the show ends as after one.
-      previewWatch_ = std::make_unique<platform::NativeWindowWatch>(static_cast<quint64>(winId()), [this] {
+      // A host window gone without a SIGTERM ends the show as one does.
+      previewWatch_ = watchHostWindow(*this, [this] {
         trace(QStringLiteral("Host window destroyed"));
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-              close();
-              QCoreApplication::exit(exitCode_);
-            },
-            Qt::QueuedConnection);
+        close();
+        QCoreApplication::exit(exitCode_);
       });
     }
     return;
@@ -382,8 +374,7 @@ bool TSSWindow::ReadData(bool bannerOption) {
   applicationTitle_ = data_.applicationTitle;
   platform::DebugLog(QStringLiteral("ReadData failed: ") + data_.failure);
   if (choice_.hosted) {
-    std::fprintf(stderr, "%s\n", damagedPackageLine(executablePath_, data_.failure).toLocal8Bit().constData());
-    std::fflush(stderr);
+    reportDamagedPackageLine(executablePath_, data_.failure);
     terminate(kExitAfterDamagedPackage);
     return false;
   }
