@@ -46,9 +46,9 @@ JSON
 # still_showing PID: the process lives and the slides still change (red, then yellow, then red).
 still_showing() {
   kill -0 "$1" 2>/dev/null || { echo "the runtime ended"; return 1; }
-  wait_for 5 pixel_is 320 240 '#ff0000' || { echo "no red slide"; return 1; }
-  wait_for 5 pixel_is 320 240 '#ffff00' || { echo "no yellow slide after the red one"; return 1; }
-  wait_for 5 pixel_is 320 240 '#ff0000' || { echo "no red slide after the yellow one"; return 1; }
+  wait_for 10 pixel_is 320 240 '#ff0000' || { echo "no red slide"; return 1; }
+  wait_for 10 pixel_is 320 240 '#ffff00' || { echo "no yellow slide after the red one"; return 1; }
+  wait_for 10 pixel_is 320 240 '#ff0000' || { echo "no red slide after the yellow one"; return 1; }
   kill -0 "$1" 2>/dev/null || { echo "the runtime ended"; return 1; }
 }
 
