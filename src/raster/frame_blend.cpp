@@ -159,4 +159,35 @@ __attribute__((target_clones("avx2", "default"))) void blendRowByAlpha(const qui
   for (int i = 0; i < count; ++i) out[i] = blendPixel(over[i], under[i], over[i] >> 24);
 }
 
+namespace reference {
+namespace {
+
+// round((over × a + under × (255 − a)) / 255) of one channel; no sum lies
+// half-way between two multiples of 255, so rounding up at a half is exact.
+uint32_t channel(uint32_t over, uint32_t under, uint32_t alpha) {
+  return (over * alpha + under * (255 - alpha) + 127) / 255;
+}
+
+uint32_t pixel(uint32_t over, uint32_t under, uint32_t alpha) {
+  uint32_t out = 0xFF000000u;
+  for (const int shift : {0, 8, 16}) out |= channel((over >> shift) & 0xFF, (under >> shift) & 0xFF, alpha) << shift;
+  return out;
+}
+
+}  // namespace
+
+void blendRow(const quint32* over, const quint32* under, quint32* out, int count, int alpha) {
+  for (int i = 0; i < count; ++i) out[i] = pixel(over[i], under[i], uint32_t(alpha));
+}
+
+void fadeRow(const quint32* over, quint32* out, int count, int alpha) {
+  for (int i = 0; i < count; ++i) out[i] = pixel(over[i], 0, uint32_t(alpha));
+}
+
+void blendRowByAlpha(const quint32* over, const quint32* under, quint32* out, int count) {
+  for (int i = 0; i < count; ++i) out[i] = pixel(over[i], under[i], over[i] >> 24);
+}
+
+}  // namespace reference
+
 }  // namespace trans

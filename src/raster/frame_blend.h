@@ -21,4 +21,12 @@ void fadeFrame(const uchar* over, uchar* out, qsizetype stride, int width, int h
 // `over` by its own (straight) alpha over `under`.
 void blendRowByAlpha(const quint32* over, const quint32* under, quint32* out, int count);
 
+// The plain loops the fast forms are held to, one pixel and one channel at a
+// time with the rounded division written out; tests compare the two.
+namespace reference {
+void blendRow(const quint32* over, const quint32* under, quint32* out, int count, int alpha);
+void fadeRow(const quint32* over, quint32* out, int count, int alpha);
+void blendRowByAlpha(const quint32* over, const quint32* under, quint32* out, int count);
+}  // namespace reference
+
 }  // namespace trans
