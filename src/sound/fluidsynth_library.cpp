@@ -1,12 +1,11 @@
 #include "fluidsynth_library.h"
 
-#include "debug_log.h"
-#include "shared_library.h"
+#include "optional_library.h"
 
 #include <fluidsynth.h>
 
 #include <atomic>
-#include <mutex>
+#include <vector>
 
 // Every FluidSynth function MidiRenderer calls.
 #define SAVER_FLUID_FUNCTIONS(X)       \
@@ -39,26 +38,25 @@ namespace {
 
 std::atomic<const FluidSynthLibrary*> substitute{nullptr};
 
+const std::vector<const char*>& symbolNames() {
+#define SAVER_FLUID_NAME(name) #name,
+  static const std::vector<const char*> names{SAVER_FLUID_FUNCTIONS(SAVER_FLUID_NAME)};
+#undef SAVER_FLUID_NAME
+  return names;
+}
+
 }  // namespace
 
 FluidSynthLibrary::FluidSynthLibrary(const QString& fileName)
-    : library_(std::make_unique<platform::SharedLibrary>(fileName)), functions_(std::make_unique<Functions>()) {
-  if (!library_->isOpen()) {
-    error_ = library_->errorString();
-    return;
+    : library_(std::make_unique<platform::OptionalLibrary>(QStringList{fileName}, symbolNames())),
+      functions_(std::make_unique<Functions>()) {
+  if (library_->load()) {
+    size_t index = 0;
+#define SAVER_FLUID_TAKE(name) functions_->name = reinterpret_cast<decltype(functions_->name)>(library_->address(index++));
+    SAVER_FLUID_FUNCTIONS(SAVER_FLUID_TAKE)
+#undef SAVER_FLUID_TAKE
   }
-  // All or nothing: no synthesizer is made that could not be deleted.
-  Functions found;
-  bool complete = true;
-#define SAVER_FLUID_RESOLVE(name)                                                    \
-  found.name = reinterpret_cast<decltype(found.name)>(library_->resolve(#name));     \
-  if (found.name == nullptr && complete) {                                           \
-    complete = false;                                                                \
-    error_ = library_->errorString();                                                \
-  }
-  SAVER_FLUID_FUNCTIONS(SAVER_FLUID_RESOLVE)
-#undef SAVER_FLUID_RESOLVE
-  if (complete) *functions_ = found;
+  error_ = library_->error();
 }
 
 FluidSynthLibrary::~FluidSynthLibrary() = default;
@@ -67,15 +65,8 @@ bool FluidSynthLibrary::available() const { return functions_->new_fluid_setting
 
 const FluidSynthLibrary& FluidSynthLibrary::shared() {
   if (const FluidSynthLibrary* library = substitute.load()) return *library;
-  static std::once_flag once;
-  static const FluidSynthLibrary* library = nullptr;
-  std::call_once(once, [] {
-    library = new FluidSynthLibrary(QString::fromLatin1(kFileName));
-    if (!library->available()) {
-      platform::DebugLog(QStringLiteral("Library %1 could not be loaded: %2")
-                             .arg(QLatin1String(kFileName), library->error()));
-    }
-  });
+  // Made once, by whichever thread asks first; never destroyed.
+  static const FluidSynthLibrary* const library = new FluidSynthLibrary(QString::fromLatin1(kFileName));
   return *library;
 }
 

@@ -1,13 +1,12 @@
 #include "mpv_library.h"
 
-#include "debug_log.h"
-#include "shared_library.h"
+#include "optional_library.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>
 
 #include <atomic>
-#include <mutex>
+#include <vector>
 
 // Every libmpv function the players call.
 #define SAVER_MPV_FUNCTIONS(X)                                                                                    \
@@ -43,27 +42,25 @@ namespace {
 
 std::atomic<const MpvLibrary*> substitute{nullptr};
 
+const std::vector<const char*>& symbolNames() {
+#define SAVER_MPV_NAME(name) #name,
+  static const std::vector<const char*> names{SAVER_MPV_FUNCTIONS(SAVER_MPV_NAME)};
+#undef SAVER_MPV_NAME
+  return names;
+}
+
 }  // namespace
 
 MpvLibrary::MpvLibrary(const QString& fileName)
-    : library_(std::make_unique<platform::SharedLibrary>(fileName)), functions_(std::make_unique<Functions>()) {
-  if (!library_->isOpen()) {
-    error_ = library_->errorString();
-    return;
+    : library_(std::make_unique<platform::OptionalLibrary>(QStringList{fileName}, symbolNames())),
+      functions_(std::make_unique<Functions>()) {
+  if (library_->load()) {
+    size_t index = 0;
+#define SAVER_MPV_TAKE(name) functions_->name = reinterpret_cast<decltype(functions_->name)>(library_->address(index++));
+    SAVER_MPV_FUNCTIONS(SAVER_MPV_TAKE)
+#undef SAVER_MPV_TAKE
   }
-  // All or nothing: a handle made by one version must not meet another's
-  // missing function half-way through a show.
-  Functions found;
-  bool complete = true;
-#define SAVER_MPV_RESOLVE(name)                                                      \
-  found.name = reinterpret_cast<decltype(found.name)>(library_->resolve(#name));     \
-  if (found.name == nullptr && complete) {                                           \
-    complete = false;                                                                \
-    error_ = library_->errorString();                                                \
-  }
-  SAVER_MPV_FUNCTIONS(SAVER_MPV_RESOLVE)
-#undef SAVER_MPV_RESOLVE
-  if (complete) *functions_ = found;
+  error_ = library_->error();
 }
 
 MpvLibrary::~MpvLibrary() = default;
@@ -72,15 +69,8 @@ bool MpvLibrary::available() const { return functions_->mpv_create != nullptr; }
 
 const MpvLibrary& MpvLibrary::shared() {
   if (const MpvLibrary* library = substitute.load()) return *library;
-  static std::once_flag once;
-  static const MpvLibrary* library = nullptr;
-  std::call_once(once, [] {
-    library = new MpvLibrary(QString::fromLatin1(kFileName));
-    if (!library->available()) {
-      platform::DebugLog(QStringLiteral("Library %1 could not be loaded: %2")
-                             .arg(QLatin1String(kFileName), library->error()));
-    }
-  });
+  // Made once, by whichever thread asks first; never destroyed.
+  static const MpvLibrary* const library = new MpvLibrary(QString::fromLatin1(kFileName));
   return *library;
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 namespace platform {
-class SharedLibrary;
+class OptionalLibrary;
 }
 
 namespace sound {
@@ -48,7 +48,7 @@ class MpvLibrary {
   const Functions& functions() const { return *functions_; }
 
  private:
-  std::unique_ptr<platform::SharedLibrary> library_;
+  std::unique_ptr<platform::OptionalLibrary> library_;
   std::unique_ptr<Functions> functions_;
   QString error_;
 };
