@@ -2,41 +2,29 @@
 
 #include "animation_timer.h"
 #include "color_ref.h"
-#include "config_box.h"
+#include "config_box_mode.h"
 #include "cursor_visibility.h"
 #include "damaged_package.h"
 #include "debug_log.h"
 #include "desktop_grab.h"
 #include "hot_keys.h"
-#include "os_version.h"
-#include "password_check.h"
-#include "saver_temp_dir.h"
 #include "screen_window.h"
 #include "picture_widget.h"
+#include "presentation_controls.h"
 #include "preview_embedding.h"
-#include "settings_store.h"
-#include "qsettings_store.h"
+#include "saver_data_store.h"
 #include "show_pictures.h"
+#include "show_start_up.h"
 #include "show_subsystems.h"
-#include "slide_timer.h"
-#include "slide_timing.h"
-#include "url_opener.h"
-#include "user_settings.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
-#include <algorithm>
-#include <exception>
 #include <utility>
 
 namespace shell {
@@ -151,18 +139,7 @@ void TSSWindow::ScreenSaverMainSaverActive() {
 
 bool TSSWindow::ScreenSaverConfigBoxActive() {
   if (!ReadData(true)) return false;
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  // The box fills the window; its size is the window's client size.
-  configBox_ = new configbox::ConfigBox(data_.package, data_.settings, static_cast<int>(QGuiApplication::screens().size()),
-                                        {}, this);
-  layout()->addWidget(configBox_);
-  const QSize boxSize = configBox_->boxSize();
-  setFixedSize(boxSize);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - boxSize.width()) / 2, area.y() + (area.height() - boxSize.height()) / 2);
-  }
-  show();
+  configBox_ = ConfigBoxMode::open(*this, data_);
   return true;
 }
 
@@ -178,8 +155,30 @@ void TSSWindow::LoadPreviewImage() {
 }
 
 bool TSSWindow::startShow() {
-  const bool started = StartUpSteps::run([this](StartUpStep step) { return runStartUpStep(step); });
-  if (!started) return false;
+  ShowStartUp::Hooks hooks;
+  hooks.placeWindow = [this] {
+    FirstScreenStart start = firstScreenStart(choice_.hosted, choice_.hostWindow);
+    setGeometry(start.geometry);
+    return std::move(start.picture);
+  };
+  hooks.windowSize = [this] { return geometry().size(); };
+  hooks.readData = [this] { return ReadData(false); };
+  hooks.refusePresentation = [this] { terminate(0); };
+  hooks.hostCreated = [this] { hostExists_ = true; };
+  hooks.showWindow = [this] {
+    showWindow();
+    createPresentationControls();
+  };
+  hooks.createFurtherScreens = [this] {
+    createFurtherScreens();
+    // Every screen's background, now that all screens exist.
+    useWindowColour(show_.prepareBackgrounds());
+    createAnimationTimer();
+  };
+  hooks.registerHotKeys = [this] {
+    if (!choice_.hosted) platform::RegisterSaverHotKeys(winId());
+  };
+  if (!ShowStartUp(show_, data_, random_, clock_, IsPresentation, std::move(hooks)).run()) return false;
   showRunning_ = true;
   trace(QStringLiteral("Show started: %1 item(s), %2 screen(s)")
             .arg(data_.package.items.size())
@@ -187,86 +186,6 @@ bool TSSWindow::startShow() {
   // A traced show measures how long its event loop was kept busy; the
   // longest stall is written when the show closes.
   if (!qEnvironmentVariableIsEmpty(platform::kDebugLogVariable)) stallWatch_ = new EventLoopStallWatch(clock_, this);
-  return true;
-}
-
-// One step of the start-up; false ends it. The show and its components
-// carry out the steps that are theirs.
-bool TSSWindow::runStartUpStep(StartUpStep step) {
-  switch (step) {
-    case StartUpStep::SetShowNextDirectly:
-      return true;  // the show's first frame is shown directly
-    case StartUpStep::CreateFirstScreen: {
-      FirstScreenStart start = firstScreenStart(choice_.hosted, choice_.hostWindow);
-      desktopAtStart_ = std::move(start.picture);
-      setGeometry(start.geometry);
-      return true;
-    }
-    case StartUpStep::CopyDesktop:
-      // The show keeps the grab only until the first picture has replaced it.
-      show_.createFirstScreen(geometry().size(), std::exchange(desktopAtStart_, QImage()));
-      return true;
-    case StartUpStep::SeedRandom:
-      random_.seed(static_cast<uint32_t>(clock_.nowMs()));
-      return true;
-    case StartUpStep::CreatePictureHolders:
-      return true;  // the holders are made with the screens and by the loader
-    case StartUpStep::ReadData:
-      return ReadData(false);
-    case StartUpStep::CheckStandAlone:
-      if (presentationRefused(IsPresentation, data_.package.header)) {
-        terminate(0);
-        return false;
-      }
-      hostExists_ = true;
-      return true;
-    case StartUpStep::PrepareFlash:
-      show_.startUp(show::StartUpMoment::PrepareFlash);
-      return true;
-    case StartUpStep::InstallExitHook:
-      showWindow();
-      createPresentationControls();
-      return true;
-    case StartUpStep::CreateFurtherScreens:
-      createFurtherScreens();
-      // Every screen's background, now that all screens exist.
-      useWindowColour(show_.prepareBackgrounds());
-      createAnimationTimer();
-      return true;
-    case StartUpStep::CreateOverlays:
-      show_.startUp(show::StartUpMoment::CreateOverlays);
-      return true;
-    case StartUpStep::ClearLastFrames:
-      show_.startUp(show::StartUpMoment::ClearLastFrames);
-      return true;
-    case StartUpStep::StartMusic:
-      show_.startUp(show::StartUpMoment::StartMusic);
-      return true;
-    case StartUpStep::ShowFirstItem: {
-      // The first item and the first slide timer (the next step) are one
-      // piece of the show's course.
-      show::Show::CourseSettings course;
-      course.desktopStart = data_.package.header.DefaultDesktopStart;
-      course.isPresentation = IsPresentation;
-      course.watchdog = slideshow::timerWatchdogApplies(platform::GetOSVersionId());
-      show_.start(course);
-      return true;
-    }
-    case StartUpStep::StartSlideTimer:
-      return true;  // started with the first item
-    case StartUpStep::ClearDesktopStart:
-      show_.clearDesktopStart();
-      return true;
-    case StartUpStep::StartUpdateFeed:
-      show_.startUp(show::StartUpMoment::StartUpdateFeed);
-      return true;
-    case StartUpStep::StartNewsReader:
-      show_.startUp(show::StartUpMoment::StartNewsReader);
-      return true;
-    case StartUpStep::RegisterHotKeys:
-      if (!choice_.hosted) platform::RegisterSaverHotKeys(winId());
-      return true;
-  }
   return true;
 }
 
@@ -356,31 +275,21 @@ void TSSWindow::paintEvent(QPaintEvent* event) {
 }
 
 bool TSSWindow::ReadData(bool bannerOption) {
-  std::unique_ptr<package::SettingsStore> store = package::openUserSettingsStore();
-  ReadDataEnvironment environment;
-  environment.executablePath = executablePath_;
-  environment.bannerOption = bannerOption;
-  environment.isPresentation = IsPresentation;
-  environment.monitorCount = static_cast<int>(QGuiApplication::screens().size());
-  environment.store = store.get();
-  environment.random = &random_;
-  environment.fileExists = [](const QString& path) { return QFileInfo(path).isFile(); };
-  if (shell::ReadData(environment, data_)) {
-    applicationTitle_ = data_.applicationTitle;
+  const SaverDataStore::Request request{executablePath_, bannerOption, IsPresentation,
+                                        static_cast<int>(QGuiApplication::screens().size())};
+  const bool read = SaverDataStore::read(request, random_, data_, trace);
+  applicationTitle_ = data_.applicationTitle;
+  if (read) {
     setWindowTitle(applicationTitle_);
-    if (!data_.downloadNote.isEmpty()) platform::DebugLog(QStringLiteral("Downloaded items: ") + data_.downloadNote);
     return true;
   }
-  applicationTitle_ = data_.applicationTitle;
-  platform::DebugLog(QStringLiteral("ReadData failed: ") + data_.failure);
   if (choice_.hosted) {
     reportDamagedPackageLine(executablePath_, data_.failure);
-    terminate(kExitAfterDamagedPackage);
-    return false;
+  } else {
+    platform::SetCursorVisible(true);
+    QMessageBox box(QMessageBox::Critical, applicationTitle_, damagedPackageMessage(), QMessageBox::Ok);
+    box.exec();
   }
-  platform::SetCursorVisible(true);
-  QMessageBox box(QMessageBox::Critical, applicationTitle_, damagedPackageMessage(), QMessageBox::Ok);
-  box.exec();
   terminate(kExitAfterDamagedPackage);
   return false;
 }

@@ -13,7 +13,6 @@
 #include "show.h"
 #include "show_finisher.h"
 #include "show_view.h"
-#include "start_up_steps.h"
 #include "system_slide_timer.h"
 #include "transition_launcher.h"
 
@@ -32,9 +31,8 @@ namespace shell {
 class ShowSubsystems;
 
 class AnimationTimer;
-class ExitEventFilter;
 class PictureWidget;
-class PresentationToolbar;
+class PresentationControls;
 class ScreenWindow;
 
 // The program's one main window: the run mode's window treatment, the
@@ -80,7 +78,6 @@ class TSSWindow : public QWidget, private show::ShowView {
   void LoadPreviewImage();
   // Start-up.
   bool startShow();
-  bool runStartUpStep(StartUpStep step);
   void showWindow();
   void createFurtherScreens();
   void useWindowColour(int32_t colorRef);
@@ -126,14 +123,11 @@ class TSSWindow : public QWidget, private show::ShowView {
   show::ThreadTransitionLauncher launcher_;
   show::Show show_;
   overlays::OverlayComponent overlays_;  // the clock and the calendar
-  QImage desktopAtStart_;  // screen 0 as the desktop looked before the window appeared
   std::vector<std::unique_ptr<ScreenWindow>> screenWindows_;  // screens 1 and up
   SystemSlideTimer* Timer;                   // the slide timer; the show decides when it runs
   AnimationTimer* animationTimer_ = nullptr;  // GifTimer, paced to the screen's refresh
   EventLoopStallWatch* stallWatch_ = nullptr;  // while a traced show runs
-  std::unique_ptr<ExitDecision> exitDecision_;
-  ExitEventFilter* exitFilter_ = nullptr;
-  PresentationToolbar* toolbar_ = nullptr;
+  std::unique_ptr<PresentationControls> controls_;  // exit detection and the toolbar; none when hosted
   ShowFinisher finisher_;
   FormCloseSteps closeSteps_;
   std::unique_ptr<ShowSubsystems> subsystems_;  // exit banner, feeds, sound, movies
