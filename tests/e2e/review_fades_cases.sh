@@ -10,8 +10,8 @@
 
 FADE_DISPLAY=""
 start_fade_display() {
-  local attempt
-  for attempt in 1 2 3 4 5 6 7 8; do
+  local _
+  for _ in 1 2 3 4 5 6 7 8; do
     : >"$WORK/fade-display"
     start fade-xvfb bash -c "exec Xvfb :$((100 + RANDOM % 800)) -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>'$WORK/fade-display'"
     local pid=$LAST_PID
