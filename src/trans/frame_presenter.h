@@ -21,6 +21,13 @@ class FramePresenter {
   // every frame redraws all that moves may skip drawing a frame that would
   // not; its next frame shows the same as if it had been drawn.
   virtual bool showsFrameNow() const { return true; }
+  // Whether a frame presented `ms` from now would be the first to reach the
+  // screen at its refresh. A runner whose frame takes that long to draw asks
+  // before drawing it, so that the frame is ready when its refresh comes.
+  virtual bool showsFrameWithin(int ms) const {
+    (void)ms;
+    return showsFrameNow();
+  }
   // Shows the frame held back last, if any.
   virtual void flush() {}
   // Takes `frame` as the screen's new content by exchanging buffers, as a

@@ -39,6 +39,12 @@ bool RefreshPacedPresenter::showsFrameNow() const {
   return intervalMs_ <= 0 || !lastShownMs_ || double(clock_.nowMs() - *lastShownMs_) >= intervalMs_;
 }
 
+bool RefreshPacedPresenter::showsFrameWithin(int ms) const {
+  if (intervalMs_ <= 0 || !lastShownMs_) return true;
+  if (heldFrame_ != nullptr) return false;
+  return double(clock_.nowMs() + std::max(ms, 0) - *lastShownMs_) >= intervalMs_;
+}
+
 void RefreshPacedPresenter::flush() {
   if (heldFrame_ != nullptr) show(*heldFrame_);
 }

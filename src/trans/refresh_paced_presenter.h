@@ -22,6 +22,8 @@ class RefreshPacedPresenter : public FramePresenter {
 
   void presentFrame(const QImage& workFrame, const std::vector<EdgeRect>& changed) override;
   bool showsFrameNow() const override;
+  // False while a frame is held back: that one is the next refresh's.
+  bool showsFrameWithin(int ms) const override;
   // Shows the frame held back last, if any: the transition's last frame
   // always reaches the screen.
   void flush() override;

@@ -1,3 +1,4 @@
+#include "blend_pacer.h"
 #include "fold_fade.h"
 #include "frame_blend.h"
 #include "runners.h"
@@ -65,8 +66,18 @@ void RunFadeUnfold(TransitionSurface& surface, const TransitionEnvironment& envi
       band.Init(0, H, 4, surface.OldFrame, surface.NewFrame, -bh, 0, D, bh, W, now);
       break;
   }
+  // Each frame draws the band anew (a tenth of the frame blended): one the
+  // screen would not show is not drawn. The strip sweeps from where it was
+  // last drawn, so nothing of it is lost.
+  BlendPacer pacer(environment);
   for (;;) {
     const int64_t t = environment.now();
+    if (t < strip.EndTime && !pacer.drawNow(surface)) {
+      if (environment.stopRequested()) break;
+      environment.sleep(kFrameDelayMs);
+      continue;
+    }
+    pacer.frameBegins();
     surface.BeginFrame();
     band.Step(t, &environment.random);
     // The hardware path has no primitive for a quad with alpha per corner
@@ -78,6 +89,7 @@ void RunFadeUnfold(TransitionSurface& surface, const TransitionEnvironment& envi
     surface.DrawNewPart();
     if (!running) break;
     surface.PresentFrame();
+    pacer.frameEnds();
     if (environment.stopRequested()) break;
     environment.sleep(kFrameDelayMs);
   }

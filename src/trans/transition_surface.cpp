@@ -255,6 +255,10 @@ void TransitionSurface::DrewWorkFramePart(const EdgeRect& rect, bool rewrittenEa
 
 bool TransitionSurface::FrameShows() const { return hardware_ != nullptr || presenter_.showsFrameNow(); }
 
+bool TransitionSurface::FrameShowsWithin(int ms) const {
+  return hardware_ != nullptr || presenter_.showsFrameWithin(ms);
+}
+
 void TransitionSurface::FlushHeldFrame() {
   try {
     presenter_.flush();

@@ -57,6 +57,9 @@ class TransitionSurface {
   // Whether a frame presented now reaches the screen (always on the
   // hardware path, which presents on its own).
   bool FrameShows() const;
+  // Whether a frame presented `ms` from now reaches the screen as the first
+  // of its refresh.
+  bool FrameShowsWithin(int ms) const;
   // Shows the frame the presenter held back last, if any: the transition's
   // last frame always reaches the screen.
   void FlushHeldFrame();

@@ -197,5 +197,36 @@ TEST(RefreshPacedPresenter, HeldFramesHandTheirRectanglesToTheNextShownFrame) {
   EXPECT_EQ(paced.shownFrames(), 3);
 }
 
+// A runner whose frame takes `ms` to draw asks before drawing it: a frame
+// ready at the next refresh may be started early, but none while a frame is
+// held for that refresh already.
+TEST(RefreshPacedPresenter, AFrameDrawnNowShowsWithinItsDrawingTimeUnlessOneIsHeld) {
+  platform::ManualClock clock(0);
+  QImage work(8, 8, QImage::Format_RGB32);
+  work.fill(Qt::black);
+  ScreenRecorder screen(work.copy());
+  RefreshPacedPresenter paced(screen, clock, 1000.0 / 60);
+  EXPECT_TRUE(paced.showsFrameWithin(0));  // nothing shown yet
+  paced.presentFrame(work, {EdgeRect{0, 0, 8, 8}});
+  clock.setMs(10);
+  EXPECT_FALSE(paced.showsFrameWithin(0));
+  EXPECT_FALSE(paced.showsFrameWithin(6));
+  EXPECT_TRUE(paced.showsFrameWithin(7));  // ready at 17 ms
+  EXPECT_FALSE(paced.showsFrameNow());
+  paced.presentFrame(work, {EdgeRect{0, 0, 8, 8}});  // held for the refresh at 17 ms
+  ASSERT_EQ(paced.shownFrames(), 1);
+  EXPECT_FALSE(paced.showsFrameWithin(7));
+  EXPECT_FALSE(paced.showsFrameWithin(50));
+  paced.pause(10, [&clock](int ms) { clock.advanceMs(ms); });  // shows it at 17 ms
+  EXPECT_EQ(paced.shownFrames(), 2);
+  EXPECT_EQ(clock.nowMs(), 20);
+  EXPECT_FALSE(paced.showsFrameWithin(0));
+  EXPECT_TRUE(paced.showsFrameWithin(14));
+  // Without a refresh interval every frame shows.
+  RefreshPacedPresenter unpaced(screen, clock, 0);
+  unpaced.presentFrame(work, {EdgeRect{0, 0, 8, 8}});
+  EXPECT_TRUE(unpaced.showsFrameWithin(0));
+}
+
 }  // namespace
 }  // namespace trans
