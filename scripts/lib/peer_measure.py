@@ -88,6 +88,7 @@ class TraceState:
 
     def __init__(self, path):
         self.path, self.offset, self.running, self.started = path, 0, False, False
+        self.ended = 0  # transitions that ended
 
     def poll(self):
         self.started = False
@@ -104,6 +105,7 @@ class TraceState:
                 self.running = self.started = True
             elif line.startswith("Transition presented"):
                 self.running = False
+                self.ended += 1
 
 
 def sample(pid, server, seconds, trace_path):
@@ -146,6 +148,9 @@ def sample(pid, server, seconds, trace_path):
         last_prog, last_server, last_time = prog, serv, now
     note_peaks()
 
+    if trace and not trace.ended:
+        # A show of hard cuts: its slide changes start no transition.
+        samples = [(s[0], s[1], s[2], False) for s in samples]
     if not trace:
         # The busy samples of a peer, smoothed over five.
         flags = []
@@ -282,60 +287,67 @@ def report(results_path, sizes):
     print("\nCPU trans: the runtime's transitions from its trace; a peer's while it and its X server use 15 % of a core or more.")
     print("Latency: the slide timer's worst lateness in the run. Frames/s: the runtime's trace, glslideshow's swaps.")
 
-    # Each goal: (name, per-run figure, limit, at most?)
+    # Each goal: (name, its figure in one run, limit, at most?, the same
+    # comparison over the whole show or None).
     goals = []
-    ratio = lambda a, b: None if a is None or b is None or b <= 0 else a / b
 
-    def per_run(fn):
-        return lambda run: fn(run)
+    def ratio(run, size, a, b, key):
+        x, y = value(run, size, a, key), value(run, size, b, key)
+        return None if x is None or y is None or y <= 0 else x / y
+
+    def compare(name, size, a, b, key, limit, whole=None):
+        goals.append((name, lambda r: ratio(r, size, a, b, key), limit, True,
+                      (lambda r: ratio(r, size, a, b, whole)) if whole else None))
+
+    def figure(name, size, program, key, limit, at_most):
+        goals.append((name, lambda r: value(r, size, program, key), limit, at_most, None))
 
     for size in sizes:
-        s, L = size, label(size)
+        L = label(size)
         if size == "3840x2160":
-            goals.append((f"{L} crossfade: program CPU during transitions shm / qt",
-                          per_run(lambda r, s=s: ratio(value(r, s, SHM, "cpu_trans"), value(r, s, QT, "cpu_trans"))), 0.6, True))
-            goals.append((f"{L} crossfade: program + X server during transitions, shm / pqiv",
-                          per_run(lambda r, s=s: ratio(value(r, s, SHM, "both_trans"), value(r, s, PQIV, "both_trans"))), 0.25, True))
-            mem_limit = 1.0
-        else:
-            mem_limit = 0.6 if size == "1920x1080" else None
-        if mem_limit is not None:
-            goals.append((f"{L} peak memory: hard cuts / feh",
-                          per_run(lambda r, s=s: ratio(value(r, s, CUTS, "peak_kib"), value(r, s, FEH, "peak_kib"))), mem_limit, True))
-            goals.append((f"{L} peak memory: crossfade shm / feh",
-                          per_run(lambda r, s=s: ratio(value(r, s, SHM, "peak_kib"), value(r, s, FEH, "peak_kib"))), mem_limit, True))
+            compare(f"{L} crossfade: program CPU during transitions, shm / qt", size, SHM, QT, "cpu_trans", 0.6, "cpu")
+            compare(f"{L} crossfade: program + X server during transitions, shm / pqiv", size, SHM, PQIV,
+                    "both_trans", 0.25, "both")
+        memory = {"3840x2160": 1.0, "1920x1080": 0.6}.get(size)
+        if memory is not None:
+            compare(f"{L} peak memory: hard cuts / feh", size, CUTS, FEH, "peak_kib", memory)
+            compare(f"{L} peak memory: crossfade shm / feh", size, SHM, FEH, "peak_kib", memory)
         if size == "1920x1080":
-            goals.append((f"{L} hard cuts: program CPU / feh's",
-                          per_run(lambda r, s=s: ratio(value(r, s, CUTS, "cpu"), value(r, s, FEH, "cpu"))), 0.6, True))
-            goals.append((f"{L} crossfade: program + X server during transitions, shm / pqiv",
-                          per_run(lambda r, s=s: ratio(value(r, s, SHM, "both_trans"), value(r, s, PQIV, "both_trans"))), 0.15, True))
+            compare(f"{L} hard cuts: program CPU / feh's", size, CUTS, FEH, "cpu", 0.6)
+            compare(f"{L} crossfade: program + X server during transitions, shm / pqiv", size, SHM, PQIV,
+                    "both_trans", 0.15, "both")
         for program in (SHM, QT):
-            goals.append((f"{L} {program}: frames per second during transitions",
-                          per_run(lambda r, s=s, p=program: value(r, s, p, "fps_trans")), 55, False))
-            goals.append((f"{L} {program}: crossfade duration (ms, 2000 asked)",
-                          per_run(lambda r, s=s, p=program: value(r, s, p, "fade_ms_max")), 2100, True))
+            figure(f"{L} {program}: frames per second during transitions", size, program, "fps_trans", 55, False)
+            figure(f"{L} {program}: longest crossfade (ms, 2000 asked)", size, program, "fade_ms_max", 2100, True)
         for program in RUNTIME:
-            goals.append((f"{L} {program}: slide change latency (ms, one frame {FRAME_MS:.1f})",
-                          per_run(lambda r, s=s, p=program: value(r, s, p, "latency_ms")), FRAME_MS, True))
-            goals.append((f"{L} {program}: longest user-interface stall (ms)",
-                          per_run(lambda r, s=s, p=program: value(r, s, p, "stall_ms")), 20, True))
+            figure(f"{L} {program}: slide change latency (ms, one frame {FRAME_MS:.1f})", size, program,
+                   "latency_ms", FRAME_MS, True)
+            figure(f"{L} {program}: longest user-interface stall (ms)", size, program, "stall_ms", 20, True)
 
-    print(f"\nGoals (median, min-max over {len(runs)} run(s)):")
-    verdicts = []
-    for name, fn, limit, at_most in goals:
+    def spread(fn, digits):
         figures = [v for v in (fn(r) for r in runs) if v is not None]
         if not figures:
-            verdicts.append((name, "not measured"))
-            print(f"- {name}: not measured, goal {'≤' if at_most else '≥'} {limit:g}")
-            continue
+            return None, ""
         middle = statistics.median(figures)
-        met = middle <= limit if at_most else middle >= limit
-        digits = "{:.2f}" if abs(limit) < 10 else "{:.0f}" if limit == int(limit) else "{:.1f}"
-        spread = f"{digits.format(min(figures))}–{digits.format(max(figures))}"
-        verdict = "met" if met else "missed"
+        return middle, f"{digits.format(middle)} ({digits.format(min(figures))}–{digits.format(max(figures))})"
+
+    print(f"\nGoals (median, min–max over {len(runs)} run(s)):")
+    verdicts = []
+    for name, fn, limit, at_most, whole in goals:
+        digits = "{:.2f}" if abs(limit) < 10 else "{:.1f}" if abs(limit) < 100 else "{:.0f}"
+        sign = "≤" if at_most else "≥"
+        middle, text = spread(fn, digits)
+        if middle is None:
+            verdicts.append((name, "not measured"))
+            print(f"- {name}: not measured, goal {sign} {digits.format(limit)}")
+            continue
+        verdict = "met" if (middle <= limit if at_most else middle >= limit) else "missed"
         verdicts.append((name, verdict))
-        print(f"- {name} = {digits.format(middle)} ({spread}), goal {'≤' if at_most else '≥'} "
-              f"{digits.format(limit)}: {verdict}")
+        extra = ""
+        if whole:
+            _, whole_text = spread(whole, digits)
+            extra = f" (over the whole show: {whole_text or '-'})"
+        print(f"- {name} = {text}, goal {sign} {digits.format(limit)}: {verdict}{extra}")
     print("\nSummary:")
     for name, verdict in verdicts:
         print(f"{verdict.upper():>12}  {name}")
