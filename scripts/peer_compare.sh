@@ -102,7 +102,7 @@ pack crossfade '\u0073'
 pack cuts ''
 
 export XDG_RUNTIME_DIR="$work/xdg" HOME="$work" XDG_CONFIG_HOME="$work/config"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XVFB_CORES=$cores
 # glslideshow takes its pictures from the folder its settings name.
 cat >"$HOME/.xscreensaver" <<SETTINGS
