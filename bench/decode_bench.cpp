@@ -1,8 +1,15 @@
-// Turning a 6000 × 4000 JPEG photo into the fitted picture of a screen: the
-// DCT-scaled decode into reused memory against a full decode with Qt's reader
-// and a smooth scale. Both results must look the same.
+// Turning a 6000 × 4000 JPEG photo into the fitted picture of a screen the
+// way a slide is decoded (the size from the header, the picture rectangle
+// from it, a DCT-scaled decode reduced to the rectangle row by row into
+// reused memory) against its floor: libjpeg-turbo alone decoding the same
+// photo at the same scale into the same pixel format (BGRX), with nothing
+// done to the rows. The slide's picture must look like the obvious one (a
+// full decode with Qt's reader and a smooth scale).
 #include "bench_photo.h"
 #include "decode_frame.h"
+#include "picture_decoder.h"
+#include "placement.h"
+#include "random.h"
 #include "ratio_report.h"
 
 #include <benchmark/benchmark.h>
@@ -10,9 +17,15 @@
 #include <QCoreApplication>
 
 #include <cmath>
-#include <cstdio>
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE declared first
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
+
+#include <jpeglib.h>
+#include <turbojpeg.h>
 
 namespace {
 
@@ -23,25 +36,114 @@ const QByteArray& photo() {
 
 QSize screenOfWidth(int64_t width) { return QSize(int(width), int(width * 9 / 16)); }
 
-void BM_FrameOurs(benchmark::State& state) {
-  const QSize screen = screenOfWidth(state.range(0));
-  for (auto _ : state) {
-    QImage frame = bench::oursFrame(photo(), screen);
-    if (frame.isNull()) state.SkipWithError("decode failed");
-    benchmark::DoNotOptimize(frame);
-  }
+QRect pictureRect(QSize screen) {
+  platform::Random random(1);
+  return slideshow::placePicture(slideshow::kSizeFit, screen, bench::kPhotoSize, random);
 }
-BENCHMARK(BM_FrameOurs)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
-void BM_FrameObvious(benchmark::State& state) {
+// The smallest DCT scale (in eighths) whose decode covers the rectangle, as
+// the slide's decoder picks it.
+int eighthsFor(QSize rect) {
+  for (int eighths = 1; eighths < 8; ++eighths) {
+    const tjscalingfactor factor{eighths, 8};
+    if (TJSCALED(bench::kPhotoSize.width(), factor) >= rect.width() &&
+        TJSCALED(bench::kPhotoSize.height(), factor) >= rect.height())
+      return eighths;
+  }
+  return 8;
+}
+
+// The slide's way, into a picture that is kept from one slide to the next.
+bool slideDecode(const QByteArray& jpeg, QSize screen, QImage& into) {
+  platform::Random random(1);
+  const auto size = slideshow::peekPictureSize(jpeg, ".JPG");
+  if (!size) return false;
+  const QRect rect = slideshow::placePicture(slideshow::kSizeFit, screen, *size, random);
+  if (into.size() != rect.size()) into = QImage(rect.size(), QImage::Format_RGB32);
+  // Handed over and given back, so that its memory is written, not a copy's.
+  auto picture = slideshow::decodePictureReduced(jpeg, rect.size(), {}, std::move(into));
+  if (!picture || picture->image.size() != rect.size()) return false;
+  into = std::move(picture->image);
+  return true;
+}
+
+void BM_SlideDecode(benchmark::State& state) {
   const QSize screen = screenOfWidth(state.range(0));
+  QImage into;
   for (auto _ : state) {
-    QImage frame = bench::obviousFrame(photo(), screen);
-    if (frame.isNull()) state.SkipWithError("decode failed");
-    benchmark::DoNotOptimize(frame);
+    if (!slideDecode(photo(), screen, into)) state.SkipWithError("the slide's reduced decode did not apply");
+    benchmark::DoNotOptimize(into.constBits());
   }
 }
-BENCHMARK(BM_FrameObvious)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_SlideDecode)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+// libjpeg-turbo's own API: the whole scaled picture into one buffer.
+void BM_TurboDecompress(benchmark::State& state) {
+  const int eighths = eighthsFor(pictureRect(screenOfWidth(state.range(0))).size());
+  const tjscalingfactor factor{eighths, 8};
+  const int width = TJSCALED(bench::kPhotoSize.width(), factor), height = TJSCALED(bench::kPhotoSize.height(), factor);
+  std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+  const auto* data = reinterpret_cast<const unsigned char*>(photo().constData());
+  for (auto _ : state) {
+    tjhandle handle = tjInitDecompress();
+    if (tjDecompress2(handle, data, static_cast<unsigned long>(photo().size()), pixels.data(), width, width * 4,
+                      height, TJPF_BGRX, 0) != 0)
+      state.SkipWithError("tjDecompress2 failed");
+    tjDestroy(handle);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_TurboDecompress)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+struct Trap {
+  jpeg_error_mgr manager{};
+  std::jmp_buf jump{};
+};
+[[noreturn]] void leave(j_common_ptr info) { std::longjmp(reinterpret_cast<Trap*>(info->err)->jump, 1); }
+
+// libjpeg's scanline API with the slide decoder's settings (accurate DCT,
+// smooth chroma upsampling), a band of 16 rows at a time that is then
+// dropped: the decode without the reduction.
+bool scanlineDecode(const QByteArray& jpeg, int eighths, std::vector<uint32_t>& band) {
+  jpeg_decompress_struct info{};
+  Trap trap;
+  info.err = jpeg_std_error(&trap.manager);
+  trap.manager.error_exit = leave;
+  if (setjmp(trap.jump) != 0) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&info, TRUE);
+  info.scale_num = unsigned(eighths);
+  info.scale_denom = 8;
+  info.out_color_space = JCS_EXT_BGRX;
+  info.dct_method = JDCT_ISLOW;
+  info.do_fancy_upsampling = TRUE;
+  jpeg_start_decompress(&info);
+  constexpr int kBandRows = 16;
+  const size_t width = info.output_width;
+  band.resize(width * kBandRows);
+  JSAMPROW rows[kBandRows];
+  for (int k = 0; k < kBandRows; ++k) rows[k] = reinterpret_cast<JSAMPROW>(band.data() + width * size_t(k));
+  while (info.output_scanline < info.output_height) {
+    if (jpeg_read_scanlines(&info, rows, kBandRows) == 0) break;
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+void BM_TurboScanlines(benchmark::State& state) {
+  const int eighths = eighthsFor(pictureRect(screenOfWidth(state.range(0))).size());
+  std::vector<uint32_t> band;
+  for (auto _ : state) {
+    if (!scanlineDecode(photo(), eighths, band)) state.SkipWithError("jpeg_read_scanlines failed");
+    benchmark::DoNotOptimize(band.data());
+  }
+}
+BENCHMARK(BM_TurboScanlines)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 // The mean absolute difference per colour channel between the two frames.
 double meanAbsDifference(const QImage& a, const QImage& b) {
@@ -66,13 +168,15 @@ bool framesLookTheSame() {
               static_cast<long long>(photo().size()));
   for (int width : {1920, 3840}) {
     const QSize screen = screenOfWidth(width);
-    const QImage ours = bench::oursFrame(photo(), screen);
+    QImage slide;
+    const bool decoded = slideDecode(photo(), screen, slide);
     const QImage obvious = bench::obviousFrame(photo(), screen);
-    const double difference = meanAbsDifference(ours, obvious);
+    const double difference = decoded ? meanAbsDifference(slide, obvious) : INFINITY;
     const bool met = difference <= kLimit;
     same = same && met;
-    std::printf("%dx%d frame %dx%d: mean absolute difference per channel %.3f (limit %.1f) %s\n", screen.width(),
-                screen.height(), ours.width(), ours.height(), difference, kLimit, met ? "met" : "MISSED");
+    std::printf("%dx%d frame %dx%d (decoded at %d/8): mean absolute difference per channel %.3f (limit %.1f) %s\n",
+                screen.width(), screen.height(), slide.width(), slide.height(), eighthsFor(slide.size()),
+                difference, kLimit, met ? "met" : "MISSED");
   }
   return same;
 }
@@ -84,11 +188,17 @@ int main(int argc, char** argv) {
   bool check = false;
   for (int i = 1; i < argc; ++i) check = check || std::strcmp(argv[i], "--check") == 0;
   const bool same = framesLookTheSame();
+  // The floor is libjpeg-turbo's reduced decode of the same photo in the same
+  // run; the slide adds the reduction to the rectangle and little else.
   const int status = runWithRatios(
       argc, argv,
-      {{"6000x4000 JPEG to a 1920x1080 frame: ours / obvious", "BM_FrameOurs/1920", "BM_FrameObvious/1920", 0.35,
+      {{"6000x4000 JPEG to 1920x1080: slide / jpeg_read_scanlines", "BM_SlideDecode/1920", "BM_TurboScanlines/1920",
+        1.15, true},
+       {"6000x4000 JPEG to 1920x1080: slide / tjDecompress2", "BM_SlideDecode/1920", "BM_TurboDecompress/1920", 1.15,
         true},
-       {"6000x4000 JPEG to a 3840x2160 frame: ours / obvious", "BM_FrameOurs/3840", "BM_FrameObvious/3840", 0.6,
+       {"6000x4000 JPEG to 3840x2160: slide / jpeg_read_scanlines", "BM_SlideDecode/3840", "BM_TurboScanlines/3840",
+        1.15, true},
+       {"6000x4000 JPEG to 3840x2160: slide / tjDecompress2", "BM_SlideDecode/3840", "BM_TurboDecompress/3840", 1.15,
         true}});
   return status != 0 || (check && !same) ? 1 : 0;
 }

@@ -76,11 +76,15 @@ XVFB_PID=""
 
 # Starts Xvfb on a display number it picks itself (no clash with other
 # servers) and exports DISPLAY. $1: screen geometry, e.g. 1280x720x24.
+# With XVFB_CORES set (a taskset list such as 0,1) the server runs on those
+# cores only.
 start_xvfb() {
   local geometry=${1:-1280x720x24}
   command -v Xvfb >/dev/null 2>&1 || die "Xvfb is not installed"
   local fdfile; fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+  local pin=()
+  [[ -n ${XVFB_CORES:-} ]] && pin=(taskset -c "$XVFB_CORES")
+  "${pin[@]}" Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
   XVFB_PID=$!
   local display=""
   for _ in $(seq 1 100); do
