@@ -75,9 +75,19 @@ MpvVideoPlayer::MpvVideoPlayer() = default;
 // without videos never pays for them. Loading the library and starting it
 // take a good part of a second, so that happens on a thread of its own; the
 // video waits for it, the window does not.
+//
+// The thread starts once the event that asked for the video is over. While
+// the library is mapped, the C library holds the lock every new thread needs
+// for its thread-local storage: a thread the window starts then (the slide
+// change that shows the video starts the next slide's preparation right
+// after) would wait the 70 ms and more of the loading.
 void MpvVideoPlayer::beginStart() {
   started_ = true;
   starting_ = true;
+  QMetaObject::invokeMethod(this, [this] { startStarter(); }, Qt::QueuedConnection);
+}
+
+void MpvVideoPlayer::startStarter() {
   // libmpv refuses to start under a locale whose numbers are not C's.
   std::setlocale(LC_NUMERIC, "C");
   const QByteArray audioOutput = sound::audioOutputFromEnvironment().toUtf8();

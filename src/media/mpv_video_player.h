@@ -18,7 +18,8 @@ namespace media {
 // a 64-byte aligned buffer (no GPU is needed, Xvfb does), rendered on this
 // object's thread whenever libmpv has a new one; the audio output is the
 // runtime's (SAVER_AUDIO_OUTPUT). libmpv starts on a thread of its own at the
-// first video; its commands and questions are queued, never waited for.
+// first video, after the event that asked for it; its commands and questions
+// are queued, never waited for.
 // libmpv calls back from its own threads; the work is posted to this
 // object's thread.
 class MpvVideoPlayer : public QObject, public VideoPlayer {
@@ -38,6 +39,7 @@ class MpvVideoPlayer : public QObject, public VideoPlayer {
 
  private:
   void beginStart();
+  void startStarter();
   void joinStarter();
   void finishStart();
   void load();

@@ -66,12 +66,10 @@ test_first_video_never_stalls() {
   finish_show "$pid" "$window" "$name" || return
   local stall
   stall=$(longest_stall)
-  # The goal is 50 ms; about one run in four (release and sanitizer builds
-  # alike) a stall of about 80 ms is still seen somewhere in this show, of a
-  # cause not found yet. The case holds the show to what it does today, and
-  # catches the 200 ms and more of a start that waits for libmpv.
-  [ "$stall" -le "${FIRST_VIDEO_STALL_MS:-120}" ] ||
-    { fail "$name" "the window stalled $stall ms (at most ${FIRST_VIDEO_STALL_MS:-120})"; return; }
+  # A start that waits for libmpv stalls 200 ms and more; a slide preparation
+  # started while the library is being loaded beside it, about 80.
+  [ "$stall" -le "${FIRST_VIDEO_STALL_MS:-50}" ] ||
+    { fail "$name" "the window stalled $stall ms (at most ${FIRST_VIDEO_STALL_MS:-50})"; return; }
   pass "$name (longest stall $stall ms)"
 }
 

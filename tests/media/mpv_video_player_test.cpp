@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace media {
 namespace {
@@ -145,7 +147,10 @@ TEST_F(MpvVideoPlayerTest, AStretchedPictureCoversTheWholeOutput) {
 }
 
 // Starting libmpv (and loading it) takes a good part of a second: the first
-// video waits for it, the caller does not.
+// video waits for it, the caller does not; nor does a thread the caller
+// starts before it returns to its event loop (the slide change that shows a
+// video starts the next slide's preparation), which a library being loaded
+// meanwhile would hold until the loading is done.
 TEST_F(MpvVideoPlayerTest, TheFirstVideoDoesNotWaitForLibmpvToStart) {
   const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
   if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg makes the clip";
@@ -157,12 +162,21 @@ TEST_F(MpvVideoPlayerTest, TheFirstVideoDoesNotWaitForLibmpvToStart) {
   timer.start();
   player_->play(clip, true);
   const qint64 playMs = timer.elapsed();
+  // The rest of the caller's event: long enough for a library loading
+  // beside it to be well under way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  timer.restart();
+  std::thread worker([] {});
+  const qint64 threadMs = timer.elapsed();
+  worker.join();
   EXPECT_TRUE(player_->valid());
   runUntil([this] { return !results_.empty(); }, 10000);
   ASSERT_EQ(results_, std::vector<sound::PlayResult>{sound::PlayResult::Successful});
   EXPECT_EQ(sizes_.front(), QSize(96, 64));
   // Started in the caller, libmpv took 28 ms here even with the library loaded already.
   EXPECT_LT(playMs, 10) << "the first play started libmpv while the caller waited";
+  // Beside the loading of libmpv a new thread waited 70 ms here.
+  EXPECT_LT(threadMs, 20) << "a thread started after play() waited for libmpv's loading";
 }
 
 }  // namespace
