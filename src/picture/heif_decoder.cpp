@@ -73,13 +73,13 @@ Handle coveringThumbnail(const heif_image_handle* primary, QSize cover) {
   return best;
 }
 
-// The picture decoded to 8-bit RGB as `chroma` (planar 4:4:4 or
-// interleaved); null when it cannot be.
+// The picture decoded to RGB as `chroma`: planar 4:4:4 (a deeper picture
+// keeps its depth there) or interleaved at 8 bits; null when it cannot be.
 Image decodeImage(const heif_image_handle* source, heif_chroma chroma) {
   std::unique_ptr<heif_decoding_options, void (*)(heif_decoding_options*)> options(heif_decoding_options_alloc(),
                                                                                    heif_decoding_options_free);
   if (!options) return {};
-  options->convert_hdr_to_8bit = 1;  // 10- and 12-bit pictures come as 8 bits
+  options->convert_hdr_to_8bit = 1;  // 10- and 12-bit pictures come as 8 bits when interleaved
   heif_image* decoded = nullptr;
   const heif_error error = heif_decode_image(source, &decoded, heif_colorspace_RGB, chroma, options.get());
   Image image(decoded);

@@ -15,7 +15,8 @@ std::optional<RgbPlanes> RgbPlanes::fromHeif(const heif_image* image) {
   const heif_channel channels[] = {heif_channel_R, heif_channel_G, heif_channel_B};
   for (int i = 0; i < 3; ++i) {
     const int depth = heif_image_get_bits_per_pixel_range(image, channels[i]);
-    if (depth < 8 || depth > 16 || (i > 0 && depth != planes.depth_) || heif_image_get_width(image, channels[i]) != planes.size_.width() ||
+    if (depth < 8 || depth > 16 || (i > 0 && depth != planes.depth_) ||
+        heif_image_get_width(image, channels[i]) != planes.size_.width() ||
         heif_image_get_height(image, channels[i]) != planes.size_.height()) {
       return std::nullopt;
     }

@@ -10,9 +10,10 @@ struct heif_image;
 namespace slideshow {
 
 // The three planes of a picture libheif decoded to planar RGB, handed on
-// one interleaved 8-bit row at a time (10- and 12-bit samples reduced). libheif's own YCbCr conversion ends in
-// such planes; asking for them instead of its interleaved RGB spares a
-// further full-size copy, and the rows go straight into the reduction.
+// one interleaved 8-bit row at a time (10- and 12-bit samples reduced).
+// libheif's YCbCr conversion ends in such planes whatever is asked of it;
+// taking them instead of its interleaved RGB spares that further full-size
+// copy, and the rows go straight into the reduction.
 class RgbPlanes {
  public:
   // The planes of an opaque RGB 4:4:4 image of 8 to 16 bits a sample;
