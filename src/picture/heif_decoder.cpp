@@ -1,6 +1,7 @@
 #include "heif_decoder.h"
 
 #include "library_picture.h"
+#include "rgb_planes.h"
 
 #include <libheif/heif.h>
 
@@ -72,6 +73,20 @@ Handle coveringThumbnail(const heif_image_handle* primary, QSize cover) {
   return best;
 }
 
+// The picture decoded to RGB as `chroma`: planar 4:4:4 (a deeper picture
+// keeps its depth there) or interleaved at 8 bits; null when it cannot be.
+Image decodeImage(const heif_image_handle* source, heif_chroma chroma) {
+  std::unique_ptr<heif_decoding_options, void (*)(heif_decoding_options*)> options(heif_decoding_options_alloc(),
+                                                                                   heif_decoding_options_free);
+  if (!options) return {};
+  options->convert_hdr_to_8bit = 1;  // 10- and 12-bit pictures come as 8 bits when interleaved
+  heif_image* decoded = nullptr;
+  const heif_error error = heif_decode_image(source, &decoded, heif_colorspace_RGB, chroma, options.get());
+  Image image(decoded);
+  if (error.code != heif_error_Ok) return {};
+  return image;
+}
+
 QByteArray colourProfile(const heif_image_handle* handle) {
   const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
   if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return {};
@@ -101,8 +116,8 @@ std::optional<DecodedPicture> HeifDecoder::decode(const QByteArray& bytes, QSize
   const QSize size = handleSize(source);
   if (!withinPictureBudget(size, budget)) return std::nullopt;
   const bool alpha = heif_image_handle_has_alpha_channel(source) != 0;
-  // The library's planes (up to 16 bits a sample) and its 8-bit interleaved
-  // output, then the 32-bit picture beside that output.
+  // The library's decoded planes (up to 16 bits a sample) and its 8-bit RGB
+  // ones, then the 32-bit picture beside them.
   const int depth = heif_image_handle_get_luma_bits_per_pixel(source);
   const qint64 pixels = qint64(size.width()) * size.height();
   const qint64 cost = pixels * (depth > 8 ? 8 : 4) + pixels * (alpha ? 4 : 3) + pictureBytes(size, QImage::Format_ARGB32);
@@ -111,30 +126,31 @@ std::optional<DecodedPicture> HeifDecoder::decode(const QByteArray& bytes, QSize
     return std::nullopt;
   }
 
-  std::unique_ptr<heif_decoding_options, void (*)(heif_decoding_options*)> options(heif_decoding_options_alloc(),
-                                                                                   heif_decoding_options_free);
-  if (!options) return std::nullopt;
-  options->convert_hdr_to_8bit = 1;  // 10- and 12-bit pictures come as 8 bits
-  heif_image* decoded = nullptr;
-  if (heif_decode_image(source, &decoded, heif_colorspace_RGB,
-                        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get())
-              .code != heif_error_Ok ||
-      !decoded) {
-    return std::nullopt;
+  QImage picture;
+  if (!alpha) {
+    // An opaque picture is taken in the planes that libheif's own RGB
+    // conversion ends in, a row at a time into the reduction: its
+    // interleaved copy, another full-size step, is never made.
+    const Image planar = decodeImage(source, heif_chroma_444);
+    if (!planar) return std::nullopt;
+    const std::optional<RgbPlanes> planes = RgbPlanes::fromHeif(planar.get());
+    if (planes && planes->size() == size)
+      picture = LibraryPicture::fromRows(size, false, cover, [&](int y, uint32_t* row) { planes->row(y, row); });
+    if (picture.isNull()) return std::nullopt;
+  } else {
+    const Image image = decodeImage(source, heif_chroma_interleaved_RGBA);
+    if (!image) return std::nullopt;
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const QSize planeSize(heif_image_get_width(image.get(), heif_channel_interleaved),
+                          heif_image_get_height(image.get(), heif_channel_interleaved));
+    if (!plane || planeSize != size || stride <= 0) return std::nullopt;
+    picture = LibraryPicture::fromRows(size, true, cover, [&](int y, uint32_t* row) {
+      const uint8_t* p = plane + qsizetype(y) * stride;
+      for (int x = 0; x < size.width(); ++x, p += 4)
+        row[x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    });
   }
-  Image image(decoded);
-  int stride = 0;
-  const uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-  const QSize planeSize(heif_image_get_width(decoded, heif_channel_interleaved),
-                        heif_image_get_height(decoded, heif_channel_interleaved));
-  if (!plane || planeSize != size || stride <= 0) return std::nullopt;
-  const int step = alpha ? 4 : 3;
-  QImage picture = LibraryPicture::fromRows(size, alpha, cover, [&](int y, uint32_t* row) {
-    const uint8_t* p = plane + qsizetype(y) * stride;
-    for (int x = 0; x < size.width(); ++x, p += step)
-      row[x] = uint32_t(alpha ? p[3] : 0xFF) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-  });
-  image.reset();
   if (picture.isNull()) return std::nullopt;
   picture = LibraryPicture::toSrgb(std::move(picture), colourProfile(source));
   return DecodedPicture{std::move(picture), fullSize, alpha, 1};

@@ -72,6 +72,8 @@ heif_encode() {  # heif_encode FORMAT IN OUT [ARGS...]
 make_heif_png "$WORK/heif_plain.png" 63 47 0 0
 make_heif_png "$WORK/heif_alpha.png" 64 48 1 0
 make_heif_png "$WORK/heif_turned.png" 64 48 0 1
+# Larger than the screen, so that it is reduced row by row as it decodes.
+make_heif_png "$WORK/heif_large.png" 1283 961 0 0
 for format in heic avif jxl; do
   heif_encode "$format" "$WORK/heif_plain.png" "$WORK/plain.$format"
   heif_encode "$format" "$WORK/heif_alpha.png" "$WORK/alpha.$format"
@@ -80,10 +82,11 @@ done
 heif_encode heic "$WORK/heif_plain.png" "$WORK/deep.heic" -b 10
 heif_encode avif "$WORK/heif_plain.png" "$WORK/deep.avif" -d 10
 heif_encode avif "$WORK/heif_turned.png" "$WORK/turned.avif" --irot 1
+heif_encode heic "$WORK/heif_large.png" "$WORK/large.heic"
 
 test_heif_pictures_shown() {
   local format case file left_top left_bottom pid
-  for case in plain alpha deep turned; do
+  for case in plain alpha deep turned large; do
     for format in heic avif jxl; do
       file=$case.$format
       [ -f "$WORK/$file" ] || continue

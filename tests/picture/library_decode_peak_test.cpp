@@ -97,7 +97,7 @@ qint64 peakInChild(const QByteArray& bytes, const QString& dir) {
 }  // namespace
 
 // A phone photo shown on a 1080p screen holds no more than twice its decoded
-// full size while it is decoded (HEIC: see its limit).
+// full size while it is decoded.
 TEST(LibraryDecodePeak, APhonePhotoDecodesWithinTwiceItsFullSize) {
   if (!qEnvironmentVariableIsEmpty("SAVERKIT_PEAK_PICTURE")) GTEST_SKIP() << "the child decodes only";
   if (!peakCanBeReset()) GTEST_SKIP() << "the peak cannot be reset here";
@@ -109,10 +109,7 @@ TEST(LibraryDecodePeak, APhonePhotoDecodesWithinTwiceItsFullSize) {
     const char* suffix;
     double limit;  // times the full picture
   } cases[] = {
-      // libheif converts the decoded planes to RGB through full-size steps of
-      // its own before the reduction sees a row: 2.5 times the picture in a
-      // fresh process, where 2 is the aim.
-      {"HEIC", "heif-enc", {"-q", "80"}, "heic", 2.7},
+      {"HEIC", "heif-enc", {"-q", "80"}, "heic", 2.0},
       {"AVIF", "avifenc", {"-s", "10", "-j", "4", "--min", "10", "--max", "30"}, "avif", 2.0},
       {"JPEG XL", "cjxl", {"-d", "1", "-e", "3"}, "jxl", 2.0},
   };
