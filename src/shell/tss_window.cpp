@@ -224,6 +224,7 @@ bool TSSWindow::runStartUpStep(StartUpStep step) {
       show_.startUp(show::StartUpMoment::PrepareFlash);
       return true;
     case StartUpStep::InstallExitHook:
+      framePresenter_.start(trace);
       showWindow();
       createPresentationControls();
       return true;
@@ -333,6 +334,7 @@ void TSSWindow::repaintScreen(int screen, const QRegion& region, bool now) {
     region.isEmpty() ? widget->update() : widget->update(region);
   } else if (widget->isVisible()) {
     // A transition worker waits until its frame is on the window.
+    if (framePresenter_.present(*widget, show_.frameForScreen(screen), region)) return;
     region.isEmpty() ? widget->repaint() : widget->repaint(region);
   }
 }
