@@ -2,6 +2,7 @@
 
 #include "frame_presenter_choice.h"
 #include "present_rects.h"
+#include "shared_frame_maker.h"
 
 #include <QGuiApplication>
 
@@ -14,17 +15,6 @@ namespace {
 // After the last frame put, the windows repaint this much later (once the
 // transition is over), so Qt's backing store holds what the window shows.
 constexpr int kRefreshDelayMs = 30;
-
-struct SharedFrame {
-  std::shared_ptr<platform::WindowPresenter> presenter;
-  uchar* bits;
-};
-
-void releaseSharedFrame(void* info) {
-  auto* frame = static_cast<SharedFrame*>(info);
-  frame->presenter->releaseFrame(frame->bits);
-  delete frame;
-}
 
 }  // namespace
 
@@ -49,13 +39,7 @@ void ScreenFramePresenter::start(const std::function<void(const QString&)>& trac
 }
 
 std::function<QImage(QSize)> ScreenFramePresenter::frameBufferMaker() const {
-  if (!presenter_) return {};
-  return [presenter = presenter_](QSize size) {
-    uchar* bits = presenter->allocateFrame(size.width(), size.height());
-    if (bits == nullptr) return QImage();
-    return QImage(bits, size.width(), size.height(), size.width() * 4, QImage::Format_RGB32, releaseSharedFrame,
-                  new SharedFrame{presenter, bits});
-  };
+  return sharedFrameMaker(presenter_);
 }
 
 bool ScreenFramePresenter::present(QWidget& widget, const QImage& frame, const QRegion& region) {
