@@ -87,20 +87,34 @@ measure() {
 
 say "Program CPU during crossfades at $size over $seconds s, $rounds round(s)${cores:+, pinned to cores $cores}"
 ratios=()
+frame_ratios=()
 for round in $(seq 1 "$rounds"); do
   read -r shm_ticks shm_x shm_rate < <(measure shm)
   shm_line=$(grep -h '^Frame presenter' "$work/shm.log" || true)
   read -r qt_ticks qt_x qt_rate < <(measure qt)
   [[ $shm_line == "Frame presenter: shared memory" ]] || warn "the default show used: $shm_line"
-  ratio=$(awk -v a="$shm_ticks" -v b="$qt_ticks" 'BEGIN {printf "%.3f", b > 0 ? a / b : 0}')
+  ratio=$(awk -v a="$shm_ticks" -v b="$qt_ticks" 'BEGIN {printf "%.3f", (b > 0 ? a / b : 0)}')
+  # The same per frame shown: the faster path shows more frames in the time.
+  per_frame=$(awk -v a="$shm_ticks" -v ar="$shm_rate" -v b="$qt_ticks" -v br="$qt_rate" \
+                  'BEGIN {printf "%.3f", (b > 0 && ar > 0 ? (a / ar) / (b / br) : 0)}')
   ratios+=("$ratio")
+  frame_ratios+=("$per_frame")
   awk -v r="$round" -v a="$shm_ticks" -v ax="$shm_x" -v ar="$shm_rate" -v b="$qt_ticks" -v bx="$qt_x" \
-      -v br="$qt_rate" -v hz="$ticks_per_second" -v s="$seconds" -v ratio="$ratio" 'BEGIN {
-        printf "round %d: shared memory %5.1f %% of a core (X %5.1f %%, %s frames/s), backing store %5.1f %% (X %5.1f %%, %s frames/s): ratio %s\n",
-               r, 100 * a / (hz * s), 100 * ax / (hz * s), ar, 100 * b / (hz * s), 100 * bx / (hz * s), br, ratio
+      -v br="$qt_rate" -v hz="$ticks_per_second" -v s="$seconds" -v ratio="$ratio" -v per_frame="$per_frame" 'BEGIN {
+        printf "round %d: shared memory %5.1f %% of a core (X %5.1f %%, %s frames/s), backing store %5.1f %% (X %5.1f %%, %s frames/s): ratio %s, per frame %s\n",
+               r, 100 * a / (hz * s), 100 * ax / (hz * s), ar, 100 * b / (hz * s), 100 * bx / (hz * s), br, ratio,
+               per_frame
       }'
 done
-printf '%s\n' "${ratios[@]}" | sort -n | awk '{v[NR] = $1} END {
-  printf "shared memory / backing store, program CPU: median %s, from %s to %s (goal <= 0.6: %s)\n",
-         v[int((NR + 1) / 2)], v[1], v[NR], v[int((NR + 1) / 2)] <= 0.6 ? "met" : "MISSED"
-}'
+# summary LABEL RATIO...: the median and the spread of the rounds.
+summary() {
+  local label=$1
+  shift
+  printf '%s\n' "$@" | sort -n | awk -v label="$label" '{v[NR] = $1} END {
+    m = v[int((NR + 1) / 2)]
+    printf "shared memory / backing store, %s: median %s, from %s to %s (goal <= 0.6: %s)\n",
+           label, m, v[1], v[NR], (m <= 0.6 ? "met" : "MISSED")
+  }'
+}
+summary "program CPU" "${ratios[@]}"
+summary "program CPU per frame shown" "${frame_ratios[@]}"
