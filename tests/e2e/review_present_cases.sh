@@ -2,7 +2,8 @@
 # End-to-end cases of how the transition's frames reach the window: through
 # shared memory the X server reads, or (SAVER_PRESENT=qt) Qt's backing
 # store. Both show the same: a crossfade's frames mid-way and at its end, the
-# last frame again after the window was covered, and every monitor right.
+# last frame again after the window was covered, the frames inside a host's
+# window, and every monitor right.
 # Sourced by run_e2e.sh.
 
 # Red for three seconds, then yellow brought in by "Crossfade" (effect 115,
@@ -98,6 +99,45 @@ test_crossfade() {
   pass "$name"
 }
 
+# test_hosted_crossfade MODE: the same crossfade inside a host's window (-window-id).
+test_hosted_crossfade() {
+  local mode=$1
+  local name="hosted crossfade (SAVER_PRESENT=${mode:-unset}): the frames reach the host's window"
+  local host="$WORK/present-hosted.in"
+  rm -f "$host"
+  mkfifo "$host"
+  start present-hosted-host bash -c "exec \"$HELPER\" host 640 480 <\"$host\""
+  local helper=$LAST_PID
+  exec 5>"$host"
+  if ! wait_for 10 test -s "$WORK/present-hosted-host.out"; then
+    exec 5>&-
+    fail "$name" "no host window"
+    return
+  fi
+  local host_id
+  host_id=$(head -n 1 "$WORK/present-hosted-host.out")
+  : >"$SAVER_DEBUG_LOG"
+  start present-hosted with_present "$mode" "$WORK/present.scr" -window-id "$host_id"
+  local pid=$LAST_PID
+  local problem=""
+  if ! wait_for 10 trace_has "$(presenter_line "$mode")"; then
+    problem="trace: $(grep '^Frame presenter' "$SAVER_DEBUG_LOG")"
+  elif ! wait_for 10 pixel_is 320 240 '#ff0000'; then
+    problem="no red slide: $("$HELPER" pixel 320 240)"
+  elif ! wait_for 10 mid_crossfade 320 240; then
+    problem="no frame mid-way: $("$HELPER" pixel 320 240)"
+  elif ! wait_for 10 pixel_is 320 240 '#ffff00'; then
+    problem="no yellow end frame: $("$HELPER" pixel 320 240)"
+  fi
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  exec 5>&-
+  wait "$helper" 2>/dev/null
+  rm -f "$host"
+  [ -z "$problem" ] || { fail "$name" "$problem"; return; }
+  pass "$name"
+}
+
 # ---- two monitors ----------------------------------------------------------
 # One wide Xvfb screen of its own, cut into two RandR monitors.
 TWO_DISPLAY=""
@@ -149,5 +189,7 @@ test_two_monitors() {
 
 test_crossfade ""
 test_crossfade qt
+test_hosted_crossfade ""
+test_hosted_crossfade qt
 test_two_monitors ""
 test_two_monitors qt
