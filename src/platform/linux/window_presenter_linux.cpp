@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include <poll.h>
 #include <sys/ipc.h>
@@ -46,6 +47,7 @@ class XcbShmPresenter : public WindowPresenter {
       xcb_shm_detach(connection_, segment.seg);
       shmdt(bits);
     }
+    dropSpare();
     for (auto& [window, target] : targets_) xcb_free_gc(connection_, target.gc);
     xcb_disconnect(connection_);
   }
@@ -54,6 +56,14 @@ class XcbShmPresenter : public WindowPresenter {
     if (width <= 0 || height <= 0) return nullptr;
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     const std::lock_guard<std::mutex> lock(mutex_);
+    // The last transition's frame serves the next one of the same size: no
+    // new segment to attach, no fresh pages to fault in.
+    if (spareBits_ != nullptr && spare_.width == width && spare_.height == height) {
+      uchar* bits = std::exchange(spareBits_, nullptr);
+      segments_[bits] = spare_;
+      return bits;
+    }
+    dropSpare();
     const int shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (shmid < 0) return nullptr;
     void* address = shmat(shmid, nullptr, 0);
@@ -80,9 +90,11 @@ class XcbShmPresenter : public WindowPresenter {
     const std::lock_guard<std::mutex> lock(mutex_);
     const auto found = segments_.find(bits);
     if (found == segments_.end()) return;
-    xcb_shm_detach(connection_, found->second.seg);
-    xcb_flush(connection_);
-    shmdt(bits);
+    // One frame is kept for the next transition; the server has read it
+    // (every put waits for that), so it is free to be drawn into.
+    dropSpare();
+    spare_ = found->second;
+    spareBits_ = bits;
     segments_.erase(found);
   }
 
@@ -118,6 +130,14 @@ class XcbShmPresenter : public WindowPresenter {
   }
 
  private:
+  void dropSpare() {
+    if (spareBits_ == nullptr) return;
+    xcb_shm_detach(connection_, spare_.seg);
+    xcb_flush(connection_);
+    shmdt(spareBits_);
+    spareBits_ = nullptr;
+  }
+
   static bool validRect(const PresentRect& r, const Segment& segment) {
     return r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 && r.x + r.width <= segment.width &&
            r.y + r.height <= segment.height;
@@ -181,6 +201,8 @@ class XcbShmPresenter : public WindowPresenter {
   uint8_t completionEvent_;
   std::mutex mutex_;
   std::unordered_map<const uchar*, Segment> segments_;
+  uchar* spareBits_ = nullptr;  // a frame given back, kept for the next transition
+  Segment spare_;
   std::unordered_map<xcb_window_t, Target> targets_;
 };
 
