@@ -298,10 +298,13 @@ int main(int argc, char** argv) {
   for (const FrameSize& size : kSizes) {
     const std::string sharedName = std::string("presented_crossfade/shared_memory/") + size.name;
     const std::string qtName = std::string("presented_crossfade/qt_backing_store/") + size.name;
-    benchmark::RegisterBenchmark(sharedName.c_str(), presentedCrossfade, size, true)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(3);
+    // Without an X display with MIT-SHM the ratio says "not run".
+    if (sharedMemory()) {
+      benchmark::RegisterBenchmark(sharedName.c_str(), presentedCrossfade, size, true)
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime()
+          ->Iterations(3);
+    }
     benchmark::RegisterBenchmark(qtName.c_str(), presentedCrossfade, size, false)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
