@@ -4,19 +4,39 @@
 // effect runs on the manual clock at 60 frames per second; the wall time of
 // each frame is taken between consecutive presentations and the median
 // frame of the run is the figure.
+//
+// The crossfade is also put on a real window the way the runtime does it:
+// from shared memory the X server reads (under an X display, e.g. Xvfb), and
+// through Qt's backing store; the shared-memory path's CPU per frame is
+// given as a ratio to the backing store's.
 #include "bilinear_scale.h"
 #include "effect_table.h"
+#include "manual_clock.h"
 #include "offline_transition.h"
+#include "present_rects.h"
+#include "random.h"
 #include "ratio_report.h"
+#include "shared_frame_maker.h"
+#include "transition_environment.h"
+#include "transition_execute.h"
+#include "transition_surface.h"
+#include "window_presenter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +125,119 @@ void zoomStretch(benchmark::State& state, FrameSize size, StretchKind kind, Stre
   }
 }
 
+// The show's window as it paints a transition frame without shared memory:
+// the changed parts into Qt's backing store, which Qt then puts to the screen.
+class BackingStoreWindow : public QWidget {
+ public:
+  BackingStoreWindow(int width, int height) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setGeometry(0, 0, width, height);
+    show();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((windowHandle() == nullptr || !windowHandle()->isExposed()) && std::chrono::steady_clock::now() < deadline)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  void present(const QImage& frame, const QRegion& region) {
+    frame_ = &frame;
+    repaint(region);
+    frame_ = nullptr;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (frame_ == nullptr) return;
+    QPainter painter(this);
+    for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), *frame_, rect);
+  }
+
+ private:
+  const QImage* frame_ = nullptr;
+};
+
+// The session's shared-memory presenter, or null without one (no X display).
+std::shared_ptr<platform::WindowPresenter>& sharedMemory() {
+  static std::shared_ptr<platform::WindowPresenter> presenter;
+  return presenter;
+}
+
+// Puts every frame on the window through one path; the clock moves on by a
+// 60 Hz display frame after each.
+class WindowPresenterBench : public trans::FramePresenter {
+ public:
+  WindowPresenterBench(bool shared, BackingStoreWindow& window, std::function<void()> afterFrame)
+      : shared_(shared), window_(window), maker_(shell::sharedFrameMaker(sharedMemory())),
+        afterFrame_(std::move(afterFrame)) {}
+
+  void presentFrame(const QImage& workFrame, const std::vector<trans::EdgeRect>& changed) override {
+    QRegion region;
+    for (const trans::EdgeRect& r : changed) region += QRect(r.left, r.top, r.width(), r.height());
+    if (shared_) {
+      putFailed_ = !sharedMemory()->put(window_.winId(), workFrame.constBits(),
+                                        shell::presentRectsOf(region, workFrame.size())) ||
+                   putFailed_;
+    } else {
+      window_.present(workFrame, region);
+    }
+    afterFrame_();
+  }
+  QImage frameBuffer(QSize size) override { return shared_ && maker_ ? maker_(size) : QImage(); }
+  bool putFailed() const { return putFailed_; }
+
+ private:
+  bool shared_;
+  BackingStoreWindow& window_;
+  std::function<QImage(QSize)> maker_;
+  std::function<void()> afterFrame_;
+  bool putFailed_ = false;
+};
+
+// A crossfade presented on a window of the frame's size; the figure is the
+// median frame's CPU time of this process (the drawing and the handing over,
+// not the X server's copy, which both paths pay alike).
+void presentedCrossfade(benchmark::State& state, FrameSize size, bool shared) {
+  if (shared && !sharedMemory()) {
+    state.SkipWithError("no shared-memory presenter (no X display with MIT-SHM)");
+    return;
+  }
+  const QImage oldFrame = picture(size, 10);
+  const QImage newFrame = picture(size, 200);
+  BackingStoreWindow window(size.width, size.height);
+  for (auto _ : state) {
+    platform::ManualClock clock(1000);
+    platform::Random random(1);
+    trans::TransitionFlags flags;
+    flags.TransitionRunning = true;
+    std::vector<double> frames;
+    std::clock_t last = std::clock();
+    bool first = true;
+    double carried = 0;
+    WindowPresenterBench presenter(shared, window, [&] {
+      const std::clock_t now = std::clock();
+      if (!first) frames.push_back(double(now - last) / CLOCKS_PER_SEC);
+      first = false;
+      last = now;
+      carried += 1000.0 / 60;
+      const auto whole = static_cast<int64_t>(carried);
+      carried -= double(whole);
+      clock.advanceMs(whole);
+    });
+    {
+      trans::TransitionSurface surface(newFrame, oldFrame, presenter);
+      const trans::TransitionEnvironment environment{clock, [&clock](int ms) { clock.advanceMs(ms); }, flags, random,
+                                                     kDurationMs};
+      trans::ExecuteTransition(115, surface, environment);
+    }
+    if (presenter.putFailed()) {
+      state.SkipWithError("the X server refused a frame");
+      return;
+    }
+    if (frames.empty()) frames.push_back(0);
+    std::nth_element(frames.begin(), frames.begin() + long(frames.size() / 2), frames.end());
+    state.SetIterationTime(frames[frames.size() / 2]);
+  }
+}
+
 // The crossfade is the effect viewers ask for most: it must be the
 // smoothest. A soft-edge wipe only redraws its band and strip.
 double frameCopiesAllowed(const char* family) {
@@ -117,7 +250,15 @@ double frameCopiesAllowed(const char* family) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Under an X display the windows are real ones on it, whatever the
+  // benchmark script chose for the other programs.
+  if (!qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    QString reason;
+    sharedMemory() = platform::createSharedMemoryPresenter(reason);
+    if (!sharedMemory()) std::fprintf(stderr, "no shared-memory presenter: %s\n", qPrintable(reason));
+  }
   std::vector<RatioGoal> goals;
   for (const FrameSize& size : kSizes) {
     const std::string copyName = std::string("frame_copy/") + size.name;
@@ -151,6 +292,25 @@ int main(int argc, char** argv) {
         }
       }
     }
+  }
+  // Putting the crossfade on screen: the shared memory spares the backing
+  // store's copy of every changed part.
+  for (const FrameSize& size : kSizes) {
+    const std::string sharedName = std::string("presented_crossfade/shared_memory/") + size.name;
+    const std::string qtName = std::string("presented_crossfade/qt_backing_store/") + size.name;
+    // Without an X display with MIT-SHM the ratio says "not run".
+    if (sharedMemory()) {
+      benchmark::RegisterBenchmark(sharedName.c_str(), presentedCrossfade, size, true)
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime()
+          ->Iterations(3);
+    }
+    benchmark::RegisterBenchmark(qtName.c_str(), presentedCrossfade, size, false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(3);
+    goals.push_back({std::string("crossfade on a window ") + size.name + ", shared memory / backing store", sharedName,
+                     qtName, 0.6, true});
   }
   return runWithRatios(argc, argv, goals, 5);
 }

@@ -5,6 +5,8 @@
 SAVERKIT_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
+  # Transition frames go to the X server through shared memory (MIT-SHM).
+  libxcb1-dev libxcb-shm0-dev
   zlib1g-dev libturbojpeg0-dev libjpeg62-turbo-dev libcurl4-openssl-dev libmpv-dev libdeflate-dev
   libfluidsynth-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -191,6 +191,7 @@ bool TSSWindow::startShow() {
 
 // The window appears; exit detection takes its reference point now.
 void TSSWindow::showWindow() {
+  framePresenter_.start(trace);
   picture_->hide();
   setAttribute(Qt::WA_OpaquePaintEvent);
   if (choice_.hosted) {
@@ -252,6 +253,7 @@ void TSSWindow::repaintScreen(int screen, const QRegion& region, bool now) {
     region.isEmpty() ? widget->update() : widget->update(region);
   } else if (widget->isVisible()) {
     // A transition worker waits until its frame is on the window.
+    if (framePresenter_.present(*widget, show_.frameForScreen(screen), region)) return;
     region.isEmpty() ? widget->repaint() : widget->repaint(region);
   }
 }

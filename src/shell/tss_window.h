@@ -10,6 +10,7 @@
 #include "random.h"
 #include "read_data.h"
 #include "run_mode.h"
+#include "screen_frame_presenter.h"
 #include "show.h"
 #include "show_finisher.h"
 #include "show_view.h"
@@ -99,6 +100,7 @@ class TSSWindow : public QWidget, private show::ShowView {
   void applySlideTimer(bool enabled, int intervalMs) override;
   void animationScheduleChanged() override;
   void finishShow() override { FinishScreenSaver(true); }
+  std::function<QImage(QSize)> frameBufferMaker() override { return framePresenter_.frameBufferMaker(); }
 
   RunModeChoice choice_;
   QString executablePath_;
@@ -122,6 +124,7 @@ class TSSWindow : public QWidget, private show::ShowView {
 
   show::ThreadTransitionLauncher launcher_;
   show::Show show_;
+  ScreenFramePresenter framePresenter_{[this] { return bool(show_.flags().TransitionRunning); }};
   overlays::OverlayComponent overlays_;  // the clock and the calendar
   std::vector<std::unique_ptr<ScreenWindow>> screenWindows_;  // screens 1 and up
   SystemSlideTimer* Timer;                   // the slide timer; the show decides when it runs

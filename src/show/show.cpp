@@ -18,6 +18,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -27,6 +28,17 @@ namespace {
 
 // The worker is waited for at most this long while the show closes.
 constexpr int kLongestTransitionWaitMs = 2000;
+
+// A copy of `frame` (RGB32) in a buffer of `maker` when it gives one: the
+// window then shows it without copying it again.
+QImage copyToFrameBuffer(const QImage& frame, const std::function<QImage(QSize)>& maker) {
+  QImage buffer = maker ? maker(frame.size()) : QImage();
+  if (buffer.size() != frame.size() || buffer.format() != frame.format() ||
+      buffer.bytesPerLine() != frame.bytesPerLine())
+    return frame.copy();
+  std::memcpy(buffer.bits(), frame.constBits(), static_cast<size_t>(frame.sizeInBytes()));
+  return buffer;
+}
 
 }  // namespace
 
@@ -470,6 +482,7 @@ void Show::StartTransition(int screen) {
   request.present = [this, screen](const QImage& workFrame, const std::vector<trans::EdgeRect>& changed) {
     presentTransitionFrame(screen, workFrame, changed);
   };
+  request.frameBuffer = view_.frameBufferMaker();
   request.completion = [this, screen] { transitionEnded(screen); };
   transitionScreen_ = screen;
   presentedTransitionFrames_ = 0;
@@ -479,7 +492,7 @@ void Show::StartTransition(int screen) {
   // worker's frames as they come.
   bool drawnOn = false;
   for (const ShowComponent* component : components_) drawnOn = drawnOn || component->drawsOn(screen);
-  transitionView_ = drawnOn && !cut ? target.lastFrame.copy() : QImage();
+  transitionView_ = drawnOn && !cut ? copyToFrameBuffer(target.lastFrame, request.frameBuffer) : QImage();
   transitionViewDrawn_ = QRegion();
   if (!transitionView_.isNull()) {
     // Until the first frame comes the old frame shows, with the components.

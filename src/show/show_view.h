@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QRegion>
+#include <QSize>
+
+#include <functional>
 
 namespace show {
 
@@ -19,6 +23,10 @@ class ShowView {
   // The animation started or stopped: the animation timer looks again at
   // when the next redraw is due.
   virtual void animationScheduleChanged() = 0;
+  // Makes frames (RGB32) that the windows show without copying them (shared
+  // memory), callable on any thread; it may give a null image. Unset: the
+  // transition's frames are plain images.
+  virtual std::function<QImage(QSize)> frameBufferMaker() { return {}; }
   // The show asks to end (the slide timer's last item, a password-less end).
   virtual void finishShow() = 0;
 };

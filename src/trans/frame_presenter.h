@@ -38,6 +38,12 @@ class FramePresenter {
   // (and leaves `frame` alone) when this presenter does not take frames so
   // or the frame would not reach the screen now; the caller then presents
   // it as usual.
+  // A work frame of `size` (RGB32) in memory this presenter shows without a
+  // copy (one the window server reads); a null image when it has none.
+  virtual QImage frameBuffer(QSize size) {
+    (void)size;
+    return QImage();
+  }
   virtual bool adoptFrame(QImage& frame, const std::vector<EdgeRect>& changed, std::vector<EdgeRect>& stale) {
     (void)frame;
     (void)changed;

@@ -28,6 +28,7 @@ class RefreshPacedPresenter : public FramePresenter {
   // always reaches the screen.
   void flush() override;
   bool adoptFrame(QImage& frame, const std::vector<EdgeRect>& changed, std::vector<EdgeRect>& stale) override;
+  QImage frameBuffer(QSize size) override { return screen_.frameBuffer(size); }
   // The runner's pause between two frames, through `sleep`: a frame held
   // back is shown when its refresh comes during the pause, so a screen
   // gets the latest frame at every refresh even from a runner whose steps

@@ -18,8 +18,11 @@ namespace {
 class BlockingPresenter : public FramePresenter {
  public:
   BlockingPresenter(QPointer<QObject> receiver,
-                    std::function<void(const QImage&, const std::vector<EdgeRect>&)> present)
-      : receiver_(std::move(receiver)), present_(std::move(present)) {}
+                    std::function<void(const QImage&, const std::vector<EdgeRect>&)> present,
+                    std::function<QImage(QSize)> frameBuffer)
+      : receiver_(std::move(receiver)), present_(std::move(present)), frameBuffer_(std::move(frameBuffer)) {}
+
+  QImage frameBuffer(QSize size) override { return frameBuffer_ ? frameBuffer_(size) : QImage(); }
 
   void presentFrame(const QImage& workFrame, const std::vector<EdgeRect>& changed) override {
     QObject* receiver = receiver_.data();
@@ -32,6 +35,7 @@ class BlockingPresenter : public FramePresenter {
  private:
   QPointer<QObject> receiver_;
   std::function<void(const QImage&, const std::vector<EdgeRect>&)> present_;
+  std::function<QImage(QSize)> frameBuffer_;
 };
 
 }  // namespace
@@ -47,7 +51,7 @@ void TTransThread::run() {
   try {
     platform::Random random(request_.seed);
     const platform::Clock& clock = request_.clock != nullptr ? *request_.clock : platform::systemClock();
-    BlockingPresenter blocking(receiver_, request_.present);
+    BlockingPresenter blocking(receiver_, request_.present, request_.frameBuffer);
     RefreshPacedPresenter presenter(blocking, clock, request_.refreshIntervalMs);
     TransitionSurface surface(request_.newFrame, request_.oldFrame, presenter, request_.hardware);
     surface.OnFrame = request_.onFrame;

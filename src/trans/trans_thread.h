@@ -35,6 +35,9 @@ struct TransitionRequest {
   // repaint of the changed rectangles). Runs on the receiver's thread while
   // the worker waits.
   std::function<void(const QImage& workFrame, const std::vector<EdgeRect>& changed)> present;
+  // A work frame the window shows without a copy (shared memory), or a null
+  // image; called on the worker. Unset: the worker's frames are its own.
+  std::function<QImage(QSize)> frameBuffer;
   // Draws the animated overlays on the work frame before it is shown.
   std::function<void(QImage&)> onFrame;
   // The display's refresh interval: frames presented sooner than this after

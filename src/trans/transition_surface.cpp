@@ -137,7 +137,15 @@ TransitionSurface::TransitionSurface(const QImage& newFrame, const QImage& oldFr
   const QSize size(FrameWidth, FrameHeight);
   NewFrame = frameOf(newFrame, size);
   OldFrame = frameOf(oldFrame, size);
-  WorkFrame = OldFrame.copy();
+  // The presenter's own buffer when it has one: the frames then reach the
+  // screen without a copy.
+  WorkFrame = presenter.frameBuffer(size);
+  if (WorkFrame.size() == size && WorkFrame.format() == kFrameFormat &&
+      WorkFrame.bytesPerLine() == OldFrame.bytesPerLine()) {
+    std::memcpy(WorkFrame.bits(), OldFrame.constBits(), static_cast<size_t>(OldFrame.sizeInBytes()));
+  } else {
+    WorkFrame = OldFrame.copy();
+  }
   // Shared until the first kept part is written into it: a crossfade, for
   // one, never writes it and never pays for its copy.
   Accumulated = OldFrame;

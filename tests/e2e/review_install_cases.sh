@@ -42,6 +42,8 @@ test_package_contents() {
   depends=$(dpkg-deb -f "$DEB" Depends)
   recommends=$(dpkg-deb -f "$DEB" Recommends)
   case "$depends" in *libqt6gui6*) ;; *) fail "$name" "Depends without Qt: $depends"; return ;; esac
+  # The transitions' frames go to the X server through MIT-SHM.
+  case "$depends" in *libxcb-shm0*) ;; *) fail "$name" "Depends without libxcb-shm0: $depends"; return ;; esac
   local needed
   for needed in libmpv2 libfluidsynth3 timgm6mb-soundfont qt6-image-formats-plugins; do
     case "$recommends" in *"$needed"*) ;; *) fail "$name" "Recommends without $needed: $recommends"; return ;; esac

@@ -1,0 +1,72 @@
+#include "screen_frame_presenter.h"
+
+#include "frame_presenter_choice.h"
+#include "present_rects.h"
+#include "shared_frame_maker.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+// After the last frame put, the windows repaint this much later (once the
+// transition is over), so Qt's backing store holds what the window shows.
+constexpr int kRefreshDelayMs = 30;
+
+}  // namespace
+
+ScreenFramePresenter::ScreenFramePresenter(std::function<bool()> transitionRunning, QObject* parent)
+    : QObject(parent), transitionRunning_(std::move(transitionRunning)) {
+  refresh_.setSingleShot(true);
+  refresh_.setInterval(kRefreshDelayMs);
+  connect(&refresh_, &QTimer::timeout, this, &ScreenFramePresenter::refreshBackingStores);
+}
+
+void ScreenFramePresenter::start(const std::function<void(const QString&)>& trace) {
+  if (started_) return;
+  started_ = true;
+  const FramePresenterChoice choice = chooseFramePresenter(
+      qEnvironmentVariable("SAVER_PRESENT"), QGuiApplication::platformName(), [this] {
+        QString reason;
+        presenter_ = platform::createSharedMemoryPresenter(reason);
+        return presenter_ ? QString() : reason;
+      });
+  if (!choice.sharedMemory) presenter_.reset();
+  if (trace) trace(choice.traceLine());
+}
+
+std::function<QImage(QSize)> ScreenFramePresenter::frameBufferMaker() const {
+  return sharedFrameMaker(presenter_);
+}
+
+bool ScreenFramePresenter::present(QWidget& widget, const QImage& frame, const QRegion& region) {
+  // A scaled window is Qt's to scale.
+  if (!presenter_ || frame.isNull() || !widget.isVisible() || widget.devicePixelRatioF() != 1.0) return false;
+  const QRegion area = region.isEmpty() ? QRegion(frame.rect()) : region;
+  if (!presenter_->put(widget.winId(), frame.constBits(), presentRectsOf(area, frame.size()))) return false;
+  auto found = std::find_if(stale_.begin(), stale_.end(), [&widget](const Stale& s) { return s.widget == &widget; });
+  if (found == stale_.end()) {
+    stale_.push_back({&widget, area});
+  } else {
+    found->region += area;
+  }
+  refresh_.start();
+  return true;
+}
+
+void ScreenFramePresenter::refreshBackingStores() {
+  if (transitionRunning_ && transitionRunning_()) {
+    refresh_.start();
+    return;
+  }
+  // The same frame again, painted by Qt: the window shows no change.
+  for (const Stale& stale : stale_) {
+    if (stale.widget) stale.widget->update(stale.region);
+  }
+  stale_.clear();
+}
+
+}  // namespace shell
