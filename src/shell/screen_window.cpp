@@ -11,12 +11,12 @@ ScreenWindow::ScreenWindow(const QRect& geometry, FrameSource frame) : frame_(st
   setGeometry(geometry);
 }
 
-void ScreenWindow::paintEvent(QPaintEvent* event) {
-  const QImage frame = frame_ ? frame_() : QImage();
+void ScreenWindow::paintEvent(QPaintEvent* event) { paintFrame(*this, frame_ ? frame_() : QImage(), event->region()); }
+
+void ScreenWindow::paintFrame(QWidget& widget, const QImage& frame, const QRegion& region) {
   if (frame.isNull()) return;
-  QPainter painter(this);
-  // Only the parts asked for: a transition repaints what it changed.
-  for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), frame, rect);
+  QPainter painter(&widget);
+  for (const QRect& rect : region) painter.drawImage(rect.topLeft(), frame, rect);
 }
 
 }  // namespace shell

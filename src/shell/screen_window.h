@@ -16,6 +16,10 @@ class ScreenWindow : public QWidget {
 
   ScreenWindow(const QRect& geometry, FrameSource frame);
 
+  // Puts the parts of `frame` that `region` asks for on `widget` at the same
+  // places: a transition repaints only what it changed.
+  static void paintFrame(QWidget& widget, const QImage& frame, const QRegion& region);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 

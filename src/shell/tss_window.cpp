@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -265,15 +264,8 @@ void TSSWindow::animationScheduleChanged() {
 }
 
 void TSSWindow::paintEvent(QPaintEvent* event) {
-  if (show_.screenCount() == 0) {
-    QWidget::paintEvent(event);
-    return;
-  }
-  const QImage frame = show_.frameForScreen(0);
-  if (frame.isNull()) return;
-  QPainter painter(this);
-  // Only the parts asked for: a transition repaints what it changed.
-  for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), frame, rect);
+  if (show_.screenCount() == 0) return QWidget::paintEvent(event);
+  ScreenWindow::paintFrame(*this, show_.frameForScreen(0), event->region());
 }
 
 bool TSSWindow::ReadData(bool bannerOption) {
