@@ -89,23 +89,44 @@ Avx2ReduceRow avx2ReduceRowFor(int reach) {
 
 // Eight target pixels from the column sums of their rows: the same 32-bit
 // products and sum as the plain loop, kept in the pixels' order by the packs.
+// Count is the rows read, or 0 for any number of them.
+template <int Count>
 __attribute__((target("avx2"))) void avx2FinishRow(const uint32_t* const* slot, const uint32_t* weights, int count,
                                                    int groups, uint32_t* out) {
+  constexpr int kHeld = Count > 0 ? Count : 1;
+  const uint32_t* rows[kHeld];
+  __m256i rowWeights[kHeld];
+  for (int r = 0; r < Count; ++r) {
+    rows[r] = slot[r];
+    rowWeights[r] = _mm256_set1_epi32(int(weights[r]));
+  }
   const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
   for (int g = 0; g < groups; ++g) {
     const size_t at = size_t(g) * kGroup * kChannels;
     __m256i sums[4];
     for (int k = 0; k < 4; ++k) {
       __m256i sum = _mm256_setzero_si256();
-      for (int r = 0; r < count; ++r) {
-        const __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot[r] + at + 8 * k));
-        sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(column, _mm256_set1_epi32(int(weights[r]))));
+      for (int r = 0; r < (Count > 0 ? Count : count); ++r) {
+        const uint32_t* row = Count > 0 ? rows[r] : slot[r];
+        const __m256i weight = Count > 0 ? rowWeights[r] : _mm256_set1_epi32(int(weights[r]));
+        const __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + at + 8 * k));
+        sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(column, weight));
       }
       sums[k] = _mm256_srli_epi32(sum, 24);
     }
     const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(sums[0], sums[1]),
                                                _mm256_packus_epi32(sums[2], sums[3]));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * kGroup), _mm256_or_si256(packed, opaque));
+  }
+}
+
+void avx2Finish(const uint32_t* const* slot, const uint32_t* weights, int count, int groups, uint32_t* out) {
+  switch (count) {
+    case 1: return avx2FinishRow<1>(slot, weights, count, groups, out);
+    case 2: return avx2FinishRow<2>(slot, weights, count, groups, out);
+    case 3: return avx2FinishRow<3>(slot, weights, count, groups, out);
+    case 4: return avx2FinishRow<4>(slot, weights, count, groups, out);
+    default: return avx2FinishRow<0>(slot, weights, count, groups, out);
   }
 }
 #endif
@@ -276,7 +297,7 @@ void AreaReduction::finishTargetRow(int y) {
   }
   const size_t done = size_t(groups_) * kGroup;
 #ifdef SAVERKIT_X86
-  if (groups_ > 0) avx2FinishRow(slot, weights, count, groups_, out);
+  if (groups_ > 0) avx2Finish(slot, weights, count, groups_, out);
 #endif
   for (size_t x = done; x < width; ++x) {
     uint32_t r = 0, g = 0, b = 0;
