@@ -5,6 +5,7 @@
 // photo at the same scale into the same pixel format (BGRX), with nothing
 // done to the rows. The slide's picture must look like the obvious one (a
 // full decode with Qt's reader and a smooth scale).
+#include "area_reduction.h"
 #include "bench_photo.h"
 #include "decode_frame.h"
 #include "picture_decoder.h"
@@ -145,6 +146,37 @@ void BM_TurboScanlines(benchmark::State& state) {
 }
 BENCHMARK(BM_TurboScanlines)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
+// The reduction alone, from the slide's decoded size to its rectangle, on
+// each path: how much of the slide's time above the floor it takes.
+void BM_AreaReduction(benchmark::State& state) {
+  const QSize rect = pictureRect(screenOfWidth(state.range(0))).size();
+  const tjscalingfactor factor{eighthsFor(rect), 8};
+  const QSize scaled(TJSCALED(bench::kPhotoSize.width(), factor), TJSCALED(bench::kPhotoSize.height(), factor));
+  const auto path = static_cast<slideshow::AreaReduction::Path>(state.range(1));
+  if (!slideshow::AreaReduction::pathAvailable(path)) {
+    state.SkipWithError("the path is not available here");
+    return;
+  }
+  // A band of decoded-looking rows, fed round and round.
+  constexpr int kBandRows = 16;
+  std::vector<uint32_t> band(size_t(scaled.width()) * kBandRows);
+  for (size_t i = 0; i < band.size(); ++i) band[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+  QImage into(rect, QImage::Format_RGB32);
+  for (auto _ : state) {
+    slideshow::AreaReduction reduction(scaled, rect, std::move(into));
+    reduction.setPath(path);
+    for (int y = 0; y < scaled.height(); ++y) reduction.addRow(band.data() + size_t(y % kBandRows) * scaled.width());
+    into = reduction.take();
+    benchmark::DoNotOptimize(into.constBits());
+  }
+}
+BENCHMARK(BM_AreaReduction)
+    ->ArgsProduct({{1920, 3840},
+                   {int(slideshow::AreaReduction::Path::Reference), int(slideshow::AreaReduction::Path::Avx2)}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5);
+
 // The mean absolute difference per colour channel between the two frames.
 double meanAbsDifference(const QImage& a, const QImage& b) {
   if (a.size() != b.size() || a.isNull()) return INFINITY;
@@ -199,6 +231,15 @@ int main(int argc, char** argv) {
        {"6000x4000 JPEG to 3840x2160: slide / jpeg_read_scanlines", "BM_SlideDecode/3840", "BM_TurboScanlines/3840",
         1.15, true},
        {"6000x4000 JPEG to 3840x2160: slide / tjDecompress2", "BM_SlideDecode/3840", "BM_TurboDecompress/3840", 1.15,
+        true},
+       // The reduction's share of the floor, and the vector path against the plain one.
+       {"2250x1500 to 1620x1080 reduction (AVX2) / jpeg_read_scanlines", "BM_AreaReduction/1920/1",
+        "BM_TurboScanlines/1920", 0.15, true},
+       {"3750x2500 to 3240x2160 reduction (AVX2) / jpeg_read_scanlines", "BM_AreaReduction/3840/1",
+        "BM_TurboScanlines/3840", 0.15, true},
+       {"2250x1500 to 1620x1080 reduction: AVX2 / plain", "BM_AreaReduction/1920/1", "BM_AreaReduction/1920/2", 0.5,
+        true},
+       {"3750x2500 to 3240x2160 reduction: AVX2 / plain", "BM_AreaReduction/3840/1", "BM_AreaReduction/3840/2", 0.5,
         true}});
   return status != 0 || (check && !same) ? 1 : 0;
 }

@@ -25,6 +25,12 @@ class AreaReduction {
   AreaReduction(QSize from, QSize to, QImage into = QImage());
   bool isNull() const { return target_.isNull(); }
 
+  // How the rows are summed: Automatic takes the widest path the processor
+  // has; every path gives the same pixels. Set before the first row.
+  enum class Path { Automatic, Avx2, Reference };
+  void setPath(Path path);
+  static bool pathAvailable(Path path);
+
   // The next source row, from.width() pixels of Format_RGB32.
   void addRow(const uint32_t* row);
   int rowsAdded() const { return rowsAdded_; }
@@ -50,13 +56,23 @@ class AreaReduction {
 
   void reduceRow(const uint32_t* row, uint32_t* sums) const;
   void finishTargetRow(int y);
+  void prepareVectorColumns();
 
   QSize from_;
   Axis columns_;
   Axis rows_;
-  // The column sums of the last source rows, three channels per target
-  // pixel, one slot per row that a target row can read.
+  // The column sums of the last source rows, four channels per target pixel
+  // (the fourth unused), one slot per row that a target row can read. The
+  // first 8 × groups_ columns go eight at a time in the vector path's order
+  // (pixels 0 and 4, 1 and 5, 2 and 6, 3 and 7); the rest one by one.
   std::vector<uint32_t> rowSums_;
+  // The vector path's columns: each one's first source pixel and its
+  // weights as 16-bit pairs (pixels 0 and 1, 2 and 3; zero past its count).
+  int groups_ = 0;
+  int pairs_ = 0;
+  bool windowed_ = false;  // each group's pixels picked from two loads, not gathered
+  std::vector<int32_t> vectorFirst_;
+  std::vector<uint32_t> vectorWeights_;  // pairs_ words per column, pair by pair
   std::vector<const uint32_t*> slotRows_;  // a target row's source rows
   int slots_ = 0;
   int rowsAdded_ = 0;

@@ -10,9 +10,10 @@ using slideshow::AreaReduction;
 
 namespace {
 
-QImage reducedRowByRow(const QImage& picture, QSize to) {
+QImage reducedRowByRow(const QImage& picture, QSize to, AreaReduction::Path path = AreaReduction::Path::Automatic) {
   AreaReduction reduction(picture.size(), to);
   if (reduction.isNull()) return QImage();
+  reduction.setPath(path);
   for (int y = 0; y < picture.height(); ++y) {
     reduction.addRow(reinterpret_cast<const uint32_t*>(picture.constScanLine(y)));
   }
@@ -70,6 +71,29 @@ TEST(AreaReduction, MatchesQtSmoothScalingOnSeededSizes) {
     ++checked;
   }
   EXPECT_GT(checked, 150) << "most reductions are this one's";
+}
+
+TEST(AreaReduction, VectorPathGivesTheReferencePixels) {
+  if (!AreaReduction::pathAvailable(AreaReduction::Path::Avx2)) GTEST_SKIP() << "no AVX2 here";
+  // Ratios from 1.01 to 4 on each axis (one, two, three, four and five
+  // source pixels across a target pixel), widths that leave columns past
+  // the last eight, a picture a group of eight wide and one just short.
+  const struct {
+    QSize from, to;
+  } cases[] = {
+      {{1011, 37}, {1001, 31}}, {{203, 101}, {201, 99}},  {{1501, 77}, {1000, 70}}, {{999, 333}, {555, 185}},
+      {{1203, 61}, {601, 30}},  {{1999, 95}, {997, 47}},  {{901, 45}, {300, 15}},   {{1003, 41}, {335, 13}},
+      {{1601, 83}, {401, 21}},  {{1197, 90}, {299, 22}},  {{37, 29}, {9, 8}},       {{17, 9}, {8, 8}},
+      {{16, 9}, {15, 4}},       {{9, 5}, {7, 3}},         {{3750, 25}, {3240, 21}}, {{2250, 15}, {1620, 10}},
+  };
+  uint32_t seed = 100;
+  for (const auto& c : cases) {
+    const QImage picture = support::noisePicture(c.from, seed++);
+    const QImage want = reducedRowByRow(picture, c.to, AreaReduction::Path::Reference);
+    ASSERT_FALSE(want.isNull()) << c.from.width() << "x" << c.from.height();
+    EXPECT_EQ(firstDifference(reducedRowByRow(picture, c.to, AreaReduction::Path::Avx2), want), "")
+        << c.from.width() << "x" << c.from.height() << " to " << c.to.width() << "x" << c.to.height();
+  }
 }
 
 TEST(AreaReduction, TakesOnlyReductionsAndOnlyWhole) {
