@@ -287,8 +287,12 @@ def report(results_path, sizes):
     print("\nCPU trans: the runtime's transitions from its trace; a peer's while it and its X server use 15 % of a core or more.")
     print("Latency: the slide timer's worst lateness in the run. Frames/s: the runtime's trace, glslideshow's swaps.")
 
-    # Each goal: (name, its figure in one run, limit, at most?, the same
-    # comparison over the whole show or None).
+    # Each goal: (name, its figure in one run, limit, at most?, the other
+    # reading of the same comparison or None: over the whole show for a goal
+    # during transitions, during transitions for a goal over the show). The
+    # comparisons with pqiv are over the whole show: pqiv has no trace, and
+    # with 2 s fades every 3 s it fades most of the time, so its "during
+    # transitions" is most of its show while the runtime's is only its fades.
     goals = []
 
     def ratio(run, size, a, b, key):
@@ -306,16 +310,16 @@ def report(results_path, sizes):
         L = label(size)
         if size == "3840x2160":
             compare(f"{L} crossfade: program CPU during transitions, shm / qt", size, SHM, QT, "cpu_trans", 0.6, "cpu")
-            compare(f"{L} crossfade: program + X server during transitions, shm / pqiv", size, SHM, PQIV,
-                    "both_trans", 0.25, "both")
+            compare(f"{L} crossfade show: program + X server, shm / pqiv", size, SHM, PQIV,
+                    "both", 0.25, "both_trans")
         memory = {"3840x2160": 1.0, "1920x1080": 0.6}.get(size)
         if memory is not None:
             compare(f"{L} peak memory: hard cuts / feh", size, CUTS, FEH, "peak_kib", memory)
             compare(f"{L} peak memory: crossfade shm / feh", size, SHM, FEH, "peak_kib", memory)
         if size == "1920x1080":
             compare(f"{L} hard cuts: program CPU / feh's", size, CUTS, FEH, "cpu", 0.6)
-            compare(f"{L} crossfade: program + X server during transitions, shm / pqiv", size, SHM, PQIV,
-                    "both_trans", 0.15, "both")
+            compare(f"{L} crossfade show: program + X server, shm / pqiv", size, SHM, PQIV,
+                    "both", 0.15, "both_trans")
         for program in (SHM, QT):
             figure(f"{L} {program}: frames per second during transitions", size, program, "fps_trans", 55, False)
             figure(f"{L} {program}: longest crossfade (ms, 2000 asked)", size, program, "fade_ms_max", 2100, True)
@@ -346,7 +350,8 @@ def report(results_path, sizes):
         extra = ""
         if whole:
             _, whole_text = spread(whole, digits)
-            extra = f" (over the whole show: {whole_text or '-'})"
+            other = "during transitions" if "show:" in name else "over the whole show"
+            extra = f" ({other}: {whole_text or '-'})"
         print(f"- {name} = {text}, goal {sign} {digits.format(limit)}: {verdict}{extra}")
     print("\nSummary:")
     for name, verdict in verdicts:
