@@ -1,5 +1,7 @@
 #include "turned_hand.h"
 
+#include "cpu_features.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -64,8 +66,7 @@ inline uint32_t underHand(uint32_t hand, uint32_t under) {
 #if SAVERKIT_HAND_AVX2
 
 bool hasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return raster::hasAvx2();
 }
 
 // x × (256 − w) + y × w over 256 for eight pixels, two channels of a pixel

@@ -1,5 +1,7 @@
 #include "alpha_runs.h"
 
+#include "cpu_features.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -163,7 +165,7 @@ bool AlphaRuns::pathAvailable(Path path) {
       return true;
 #if SAVERKIT_RUNS_SIMD
     case Path::Avx2:
-      return __builtin_cpu_supports("avx2");
+      return raster::hasAvx2();
 #else
     default:
       return false;

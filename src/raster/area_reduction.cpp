@@ -1,12 +1,9 @@
 #include "area_reduction.h"
 
+#include "cpu_features.h"
+
 #include <algorithm>
 #include <utility>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define SAVERKIT_X86 1
-#endif
 
 namespace slideshow {
 namespace {
@@ -140,7 +137,7 @@ bool AreaReduction::pathAvailable(Path path) {
       return true;
     case Path::Avx2:
 #ifdef SAVERKIT_X86
-      return __builtin_cpu_supports("avx2");
+      return raster::hasAvx2();
 #else
       return false;
 #endif

@@ -2,6 +2,7 @@
 
 #include "background_row.h"
 #include "bilinear_fixed_point.h"
+#include "cpu_features.h"
 
 #include <QPainter>
 #include <QSemaphore>
@@ -12,11 +13,6 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define SAVERKIT_X86 1
-#endif
 
 namespace slideshow {
 namespace {
@@ -355,10 +351,9 @@ bool BilinearAffine::pathAvailable(Path path) {
       return true;
 #ifdef SAVERKIT_X86
     case Path::Avx2:
-      return __builtin_cpu_supports("avx2");
+      return raster::hasAvx2();
     case Path::Avx512:
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-             __builtin_cpu_supports("avx512bw");
+      return raster::hasAvx512bw();
 #else
     default:
       return false;

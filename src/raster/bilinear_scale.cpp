@@ -1,15 +1,11 @@
 #include "bilinear_scale.h"
 
 #include "bilinear_fixed_point.h"
+#include "cpu_features.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define SAVERKIT_X86 1
-#endif
 
 namespace slideshow {
 namespace {
@@ -178,7 +174,7 @@ bool BilinearScale::pathAvailable(Path path) {
       return true;
     case Path::Avx2:
 #ifdef SAVERKIT_X86
-      return __builtin_cpu_supports("avx2");
+      return raster::hasAvx2();
 #else
       return false;
 #endif

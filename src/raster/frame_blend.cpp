@@ -1,5 +1,7 @@
 #include "frame_blend.h"
 
+#include "cpu_features.h"
+
 #include <cstdint>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -95,8 +97,7 @@ __attribute__((target("avx2"))) void fadeRowAvx2(const quint32* over, quint32* o
 }
 
 bool hasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return raster::hasAvx2();
 }
 
 // A crossfade's frames are written past the cache: the frame is shown, not
