@@ -191,7 +191,7 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteAr
 
   mark("Time taken to init memimage: ");
 
-  frame.animated = decoded->frameCount > 1 && !animationFormat(bytes).isEmpty();  // a GIF or an animated WebP
+  frame.animated = decoded->frameCount > 1 && !animationFormat(bytes).isEmpty();  // a GIF, animated WebP or AVIF sequence
   if (frame.animated) frame.animationBytes = bytes;  // shared, not copied
   frame.hasAlpha = decoded->hasAlpha;
   // The decoder has already taken the first frame and keyed out its
