@@ -122,6 +122,7 @@ QImage AvifSequence::read(int index, const std::atomic<bool>* stop) {
   nextIndex_ = result == AVIF_RESULT_OK ? index + 1 : -1;  // after a failure, seek
   if (result != AVIF_RESULT_OK) return {};
   avifImage* image = decoder_->image;
+  frameHasAlpha_ = image->alphaPlane != nullptr;
   if (QSize(int(image->width), int(image->height)) != stored_ || !withinPictureBudget(stored_)) return {};
   QImage frame(stored_, QImage::Format_ARGB32);
   if (frame.isNull() || !AvifDecoder::toArgb(image, frame.bits(), frame.bytesPerLine())) return {};

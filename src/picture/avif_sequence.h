@@ -49,6 +49,9 @@ class AvifSequence {
   // The frame at `index`; null when it cannot be decoded, is not the
   // canvas's size, or `stop` was set before it.
   QImage read(int index, const std::atomic<bool>* stop = nullptr);
+  // Whether the frame read last has an alpha plane (without one, every
+  // pixel is opaque: nothing to key).
+  bool frameHasAlpha() const { return frameHasAlpha_; }
 
   // Whether the file's edit list asks the track to repeat (no edit list:
   // true). Reads the boxes alone.
@@ -63,7 +66,8 @@ class AvifSequence {
   QSize canvas_;
   QSize stored_;
   bool loops_ = true;
-  int nextIndex_ = 0;  // the frame avifDecoderNextImage gives next
+  int nextIndex_ = 0;
+  bool frameHasAlpha_ = false;  // the frame avifDecoderNextImage gives next
 };
 
 }  // namespace slideshow

@@ -109,7 +109,7 @@ QImage GifFrameReader::readAvif(int index, std::vector<int>& delays, QRgb keyCol
   int& delay = delays[size_t(index)];
   if (delay < 0) delay = frame.isNull() ? unreadableDelayMs : avif_->delayMs(index).value_or(unreadableDelayMs);
   if (frame.isNull()) return frame;
-  if (!keyTransparent(frame, keyColour, buffer_.stopFlag())) return QImage();
+  if (avif_->frameHasAlpha() && !keyTransparent(frame, keyColour, buffer_.stopFlag())) return QImage();
   if (treatment) treatment(frame);
   return frame;
 }

@@ -25,21 +25,29 @@ namespace {
 
 constexpr QRgb kColours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
 
-// An AVIF made by avifenc (lossless, so colours stay exact) from one flat
+// How each frame of makeAvif is painted.
+enum class Fill {
+  Flat,       // all kColours[i]
+  ClearLeft,  // the left half transparent
+  WhiteLeft,  // the left half white
+};
+
+// An AVIF made by avifenc (lossless, so colours stay exact) from one
 // picture of kColours[i] for each of `tenths`, frame i lasting tenths[i] ×
-// 100 ms: a sequence for more than one, a still picture for one. With
-// `clearLeft` the left half of every frame is transparent. Empty when
-// avifenc is missing or fails.
-QByteArray makeAvif(const std::vector<int>& tenths, QSize size = QSize(24, 16), bool clearLeft = false) {
+// 100 ms: a sequence for more than one, a still picture for one. `extra`
+// goes to avifenc as it is. Empty when avifenc is missing or fails.
+QByteArray makeAvif(const std::vector<int>& tenths, QSize size = QSize(24, 16), Fill fill = Fill::Flat,
+                    const QStringList& extra = {}) {
   QTemporaryDir dir;
   if (!dir.isValid()) return {};
   QStringList arguments{"-l", "-s", "10", "--fps", "10"};
+  arguments << extra;
   for (size_t i = 0; i < tenths.size(); ++i) {
     QImage frame(size, QImage::Format_ARGB32);
     frame.fill(kColours[i % 3]);
-    if (clearLeft) {
+    if (fill != Fill::Flat) {
       for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width() / 2; ++x) frame.setPixel(x, y, 0);
+        for (int x = 0; x < size.width() / 2; ++x) frame.setPixel(x, y, fill == Fill::ClearLeft ? 0 : 0xFFFFFFFF);
     }
     const QString file = dir.filePath(QStringLiteral("f%1.png").arg(i));
     if (!frame.save(file, "PNG")) return {};
@@ -138,7 +146,7 @@ TEST(AvifAnimation, FramesDecodedAheadComeInOrder) {
 // Alpha is kept: transparent pixels take the key colour at alpha 0 in the
 // first frame and in every frame the tick draws.
 TEST(AvifAnimation, TransparentPixelsAreKeyed) {
-  const QByteArray avif = makeAvif({1, 1}, QSize(24, 16), true);
+  const QByteArray avif = makeAvif({1, 1}, QSize(24, 16), Fill::ClearLeft);
   ASSERT_FALSE(avif.isEmpty());
   const QRgb key = 0xFF123456;
   const auto decoded = decodePicture(avif, ".avif", {}, key);
@@ -155,6 +163,29 @@ TEST(AvifAnimation, TransparentPixelsAreKeyed) {
   EXPECT_EQ(animation.frameIndex(), 1);
   EXPECT_EQ(frame.pixel(2, 2), 0x00123456u);
   EXPECT_EQ(frame.pixel(20, 2), kColours[1]);
+}
+
+// Frames are turned as the file stores it, like a still AVIF: a quarter
+// turn anti-clockwise brings the white left half to the bottom.
+TEST(AvifAnimation, FramesAreTurnedAsStored) {
+  const QByteArray avif = makeAvif({1, 1}, QSize(24, 16), Fill::WhiteLeft, {"--irot", "1"});
+  ASSERT_FALSE(avif.isEmpty());
+  EXPECT_EQ(gifCanvasSize(avif), QSize(16, 24));
+  const auto decoded = decodePicture(avif, ".avif", {}, 0);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->fullSize, QSize(16, 24));
+  EXPECT_EQ(decoded->image.pixel(8, 2), kColours[0]);
+  EXPECT_EQ(decoded->image.pixel(8, 21), 0xFFFFFFFFu);
+
+  GifAnimation animation;
+  ASSERT_TRUE(animation.load(avif, 0));
+  animation.start(0);
+  animation.advance(100);
+  const QImage& frame = animation.currentFrame();
+  EXPECT_EQ(animation.frameIndex(), 1);
+  ASSERT_EQ(frame.size(), QSize(16, 24));
+  EXPECT_EQ(frame.pixel(8, 2), kColours[1]);
+  EXPECT_EQ(frame.pixel(8, 21), 0xFFFFFFFFu);
 }
 
 // A sequence cut in its last frame is refused whole (its sample runs past
