@@ -96,6 +96,28 @@ TEST(AvifAnimation, ReadsFramesDelaysAndLoops) {
   EXPECT_EQ(animation.delayMs(2), 200);
 }
 
+// Durations become whole ms in the range a GIF's delays have: a millisecond
+// stays one, a duration beyond a GIF's longest delay is cut to it.
+TEST(AvifAnimation, DelaysAreHeldToAGifsRange) {
+  struct Case {
+    const char* fps;
+    std::vector<int> durations;
+    std::vector<int> delays;
+  };
+  const Case cases[] = {
+      {"1000", {1, 2}, {1, 2}},
+      {"1", {1000, 1}, {655350, 1000}},
+  };
+  for (const Case& c : cases) {
+    const QByteArray avif = makeAvif(c.durations, QSize(8, 8), Fill::Flat, {"--fps", c.fps});
+    ASSERT_FALSE(avif.isEmpty()) << c.fps;
+    AvifSequence sequence;
+    ASSERT_TRUE(sequence.open(avif));
+    for (size_t i = 0; i < c.delays.size(); ++i) EXPECT_EQ(sequence.delayMs(int(i)), c.delays[i]) << c.fps << " " << i;
+    EXPECT_FALSE(sequence.delayMs(int(c.delays.size())));
+  }
+}
+
 // The tick at each moment draws the frame the delays call for, and the
 // sequence starts over after blue.
 TEST(AvifAnimation, TheFrameAtAMomentFollowsTheDelays) {
