@@ -377,7 +377,9 @@ std::optional<DecodedPicture> decodeAvifSequencePicture(const QByteArray& bytes,
   if (!gifWithinBudget(bytes, frames, budget, reason)) return std::nullopt;
   auto decoded = AvifDecoder::decode(bytes, {}, budget, reason);
   if (!decoded) return std::nullopt;
-  if (decoded->hasAlpha) decoded->hasAlpha = keyTransparentPixels(decoded->image, keyColor) || anyTranslucent(decoded->image);
+  if (decoded->hasAlpha) {
+    decoded->hasAlpha = keyTransparentPixels(decoded->image, keyColor) || anyTranslucent(decoded->image);
+  }
   if (!decoded->hasAlpha) decoded->image.reinterpretAsFormat(QImage::Format_RGB32);
   decoded->frameCount = frames;
   return decoded;
@@ -521,7 +523,9 @@ std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByte
     case PictureKind::Bmp: return decodeBmpPicture(bytes, budget, reason);
     case PictureKind::Heif: return HeifDecoder::decode(bytes, coverSize, budget, reason);
     case PictureKind::Avif:
-      if (AvifSequence::isSequence(bytes)) return decodeAvifSequencePicture(bytes, coverSize, keyColor, budget, reason);
+      if (AvifSequence::isSequence(bytes)) {
+        return decodeAvifSequencePicture(bytes, coverSize, keyColor, budget, reason);
+      }
       return AvifDecoder::decode(bytes, coverSize, budget, reason);
     case PictureKind::JpegXl: return JpegXlDecoder::decode(bytes, coverSize, budget, reason);
     case PictureKind::Other:

@@ -31,6 +31,7 @@ qint64 GifFrameReader::StoppableBuffer::readData(char* data, qint64 maxSize) {
 }
 
 bool GifFrameReader::open(const QByteArray& bytes) {
+  avif_.reset();
   format_ = animationFormat(bytes);
   if (format_.isEmpty()) format_ = "gif";  // what is not a GIF fails to read as one
   bytes_ = format_ == "webp" ? webpCanvasCleared(bytes) : bytes;  // shared, not copied, for a GIF
