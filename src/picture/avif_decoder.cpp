@@ -40,33 +40,7 @@ bool turnsSideways(const avifImage* image) {
 
 QSize storedSize(const avifImage* image) { return QSize(int(image->width), int(image->height)); }
 
-QSize shownSize(const avifImage* image) {
-  const QSize stored = storedSize(image);
-  return turnsSideways(image) ? stored.transposed() : stored;
-}
-
-// The stored picture turned anti-clockwise by the rotation, then mirrored.
-QImage orient(QImage picture, const avifImage* image) {
-  if ((image->transformFlags & AVIF_TRANSFORM_IROT) && image->irot.angle != 0)
-    picture = picture.transformed(QTransform().rotate(-90.0 * image->irot.angle));
-  if (image->transformFlags & AVIF_TRANSFORM_IMIR) {
-    const bool leftRight = image->imir.mode == 1;
-    picture = std::move(picture).mirrored(leftRight, !leftRight);
-  }
-  return picture;
-}
-
-// `image` as 8-bit 0xAARRGGBB rows into `into`; `image` may be a view of
-// some of the picture's rows.
-bool toRgb(avifImage* image, uchar* into, qsizetype rowBytes) {
-  avifRGBImage rgb;
-  avifRGBImageSetDefaults(&rgb, image);
-  rgb.depth = 8;  // 10- and 12-bit pictures come as 8 bits
-  rgb.format = AVIF_RGB_FORMAT_BGRA;  // 0xAARRGGBB in memory order on little-endian
-  rgb.pixels = into;
-  rgb.rowBytes = uint32_t(rowBytes);
-  return avifImageYUVToRGB(image, &rgb) == AVIF_RESULT_OK;
-}
+bool toRgb(avifImage* image, uchar* into, qsizetype rowBytes) { return AvifDecoder::toArgb(image, into, rowBytes); }
 
 // An opaque picture larger than `cover` in both directions, converted a
 // strip of rows at a time straight into the area reduction, so that its
@@ -92,6 +66,33 @@ QImage reducedInStrips(avifImage* image, QSize cover) {
 }
 
 }  // namespace
+
+QSize AvifDecoder::shownSize(const avifImage* image) {
+  const QSize stored = storedSize(image);
+  return turnsSideways(image) ? stored.transposed() : stored;
+}
+
+// The stored picture turned anti-clockwise by the rotation, then mirrored.
+QImage AvifDecoder::orient(QImage picture, const avifImage* image) {
+  if ((image->transformFlags & AVIF_TRANSFORM_IROT) && image->irot.angle != 0)
+    picture = picture.transformed(QTransform().rotate(-90.0 * image->irot.angle));
+  if (image->transformFlags & AVIF_TRANSFORM_IMIR) {
+    const bool leftRight = image->imir.mode == 1;
+    picture = std::move(picture).mirrored(leftRight, !leftRight);
+  }
+  return picture;
+}
+
+// `image` may be a view of some of the picture's rows.
+bool AvifDecoder::toArgb(avifImage* image, uchar* into, qsizetype rowBytes) {
+  avifRGBImage rgb;
+  avifRGBImageSetDefaults(&rgb, image);
+  rgb.depth = 8;  // 10- and 12-bit pictures come as 8 bits
+  rgb.format = AVIF_RGB_FORMAT_BGRA;  // 0xAARRGGBB in memory order on little-endian
+  rgb.pixels = into;
+  rgb.rowBytes = uint32_t(rowBytes);
+  return avifImageYUVToRGB(image, &rgb) == AVIF_RESULT_OK;
+}
 
 std::optional<QSize> AvifDecoder::peekSize(const QByteArray& bytes) {
   const Decoder decoder = parse(bytes);

@@ -1,6 +1,7 @@
 #include "picture_decoder.h"
 
 #include "avif_decoder.h"
+#include "avif_sequence.h"
 #include "bmp_header.h"
 #include "debug_log.h"
 #include "exif_orientation.h"
@@ -95,9 +96,14 @@ QByteArray webpCanvasCleared(const QByteArray& bytes) {
 
 namespace {
 
-// The canvas an animation's reader draws on, GIF or animated WebP.
+// The canvas an animation's reader draws on, GIF, animated WebP or AVIF
+// sequence (its frames as shown, all of one size).
 QSize animationCanvas(const QByteArray& bytes) {
-  return bytes.startsWith("GIF") ? gifCanvas(bytes) : webpCanvas(bytes);
+  if (bytes.startsWith("GIF")) return gifCanvas(bytes);
+  if (isAnimatedWebp(bytes)) return webpCanvas(bytes);
+  AvifSequence sequence;
+  if (pictureKindForBytes(bytes) == PictureKind::Avif && sequence.open(bytes)) return sequence.canvas();
+  return {};
 }
 
 // "a PNG of 640 x 480": how the trace names a picture it skips.
@@ -270,14 +276,23 @@ qint64 stillGifBytes(QSize canvas) { return 2 * pictureBytes(canvas, QImage::For
 // its canvas, and the file twice in every reader (the bytes it is given, with
 // the canvas cleared, and its own copy); an animation has two readers, the
 // player's and the worker's. Nothing for a GIF.
+//
+// What libavif holds beyond a GIF reader, in each reader: the frame's planes
+// three times (the one handed over, the reference the next is predicted
+// from, the one being decoded). The file is not copied.
 qint64 webpReaderBytes(const QByteArray& bytes, QSize canvas, int frames) {
   if (bytes.startsWith("GIF")) return 0;
+  if (!isAnimatedWebp(bytes)) {
+    AvifSequence sequence;
+    if (!sequence.open(bytes)) return 0;
+    return (frames > 1 ? 2 : 1) * 3 * sequence.planeBytes();
+  }
   return pictureBytes(canvas, QImage::Format_ARGB32) + (frames > 1 ? 4 : 2) * qint64(bytes.size());
 }
 
 // "a GIF of 320 x 200 with 12 frames", "a WebP of ...".
 QString describeAnimation(const QByteArray& bytes, QSize canvas, int frames) {
-  QString what = describe(bytes.startsWith("GIF") ? "a GIF" : "a WebP", canvas);
+  QString what = describe(bytes.startsWith("GIF") ? "a GIF" : isAnimatedWebp(bytes) ? "a WebP" : "an AVIF", canvas);
   if (frames > 1) what += QStringLiteral(" with %1 frames").arg(frames);
   return what;
 }
@@ -335,6 +350,39 @@ std::optional<DecodedPicture> decodeAnimationPicture(const QByteArray& bytes, co
   if (!keyed) frame.reinterpretAsFormat(QImage::Format_RGB32);  // every alpha is 255 already
   const QSize size = frame.size();
   return DecodedPicture{std::move(frame), size, keyed, frames};
+}
+
+// The first frame of an AVIF sequence, held to what its playback takes like
+// a GIF's; a canvas too large to animate shows its first frame still. The
+// frame comes whole (never reduced) so that the animation's frames match it,
+// its transparent pixels keyed like a GIF's.
+std::optional<DecodedPicture> decodeAvifSequencePicture(const QByteArray& bytes, QSize coverSize, QRgb keyColor,
+                                                        const PictureBudget& budget, QString* reason) {
+  int frames = 0;
+  QSize canvas;
+  {
+    AvifSequence sequence;
+    if (!sequence.open(bytes)) return std::nullopt;
+    frames = sequence.frameCount();
+    canvas = sequence.canvas();
+  }
+  if (!withinPictureBudget(canvas, budget)) return std::nullopt;
+  if (!gifAnimatable(canvas)) {
+    platform::DebugLog(QStringLiteral("Animation skipped: %1 has a canvas of more than %2 pixels; its first frame is "
+                                      "shown as a still picture")
+                           .arg(describeAnimation(bytes, canvas, frames))
+                           .arg(kMaxAnimatedCanvasPixels));
+    return AvifDecoder::decode(bytes, coverSize, budget, reason);
+  }
+  if (!gifWithinBudget(bytes, frames, budget, reason)) return std::nullopt;
+  auto decoded = AvifDecoder::decode(bytes, {}, budget, reason);
+  if (!decoded) return std::nullopt;
+  if (decoded->hasAlpha) {
+    decoded->hasAlpha = keyTransparentPixels(decoded->image, keyColor) || anyTranslucent(decoded->image);
+  }
+  if (!decoded->hasAlpha) decoded->image.reinterpretAsFormat(QImage::Format_RGB32);
+  decoded->frameCount = frames;
+  return decoded;
 }
 
 std::optional<DecodedPicture> decodeBmpPicture(const QByteArray& bytes, const PictureBudget& budget,
@@ -433,6 +481,7 @@ QSize gifCanvasSize(const QByteArray& gif) { return animationCanvas(gif); }
 QByteArray animationFormat(const QByteArray& bytes) {
   if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) return "gif";
   if (isAnimatedWebp(bytes)) return "webp";
+  if (AvifSequence::isSequence(bytes)) return "avif";
   return {};
 }
 
@@ -473,7 +522,11 @@ std::optional<DecodedPicture> decodePicture(const QByteArray& bytes, const QByte
     case PictureKind::Gif: return decodeAnimationPicture(bytes, "gif", keyColor, budget, reason);
     case PictureKind::Bmp: return decodeBmpPicture(bytes, budget, reason);
     case PictureKind::Heif: return HeifDecoder::decode(bytes, coverSize, budget, reason);
-    case PictureKind::Avif: return AvifDecoder::decode(bytes, coverSize, budget, reason);
+    case PictureKind::Avif:
+      if (AvifSequence::isSequence(bytes)) {
+        return decodeAvifSequencePicture(bytes, coverSize, keyColor, budget, reason);
+      }
+      return AvifDecoder::decode(bytes, coverSize, budget, reason);
     case PictureKind::JpegXl: return JpegXlDecoder::decode(bytes, coverSize, budget, reason);
     case PictureKind::Other:
       if (isAnimatedWebp(bytes)) return decodeAnimationPicture(bytes, "webp", keyColor, budget, reason);

@@ -191,7 +191,8 @@ std::optional<ComposedFrame> FrameComposer::compose(int itemIndex, const QByteAr
 
   mark("Time taken to init memimage: ");
 
-  frame.animated = decoded->frameCount > 1 && !animationFormat(bytes).isEmpty();  // a GIF or an animated WebP
+  // A GIF, an animated WebP or an AVIF sequence.
+  frame.animated = decoded->frameCount > 1 && !animationFormat(bytes).isEmpty();
   if (frame.animated) frame.animationBytes = bytes;  // shared, not copied
   frame.hasAlpha = decoded->hasAlpha;
   // The decoder has already taken the first frame and keyed out its

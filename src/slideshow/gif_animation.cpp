@@ -62,15 +62,15 @@ bool GifAnimation::load(const QByteArray& bytes, QRgb keyColour, FrameTreatment 
   // A canvas too large to animate is shown still by the composer, never
   // stepped through here.
   reader_ = std::make_unique<GifFrameReader>();
-  if (!gifAnimatable(gifCanvasSize(bytes_)) || !reader_->open(bytes_) || !reader_->reader()->canRead() ||
-      reader_->reader()->imageCount() < 1 || !gifWithinBudget(bytes_, reader_->reader()->imageCount())) {
+  if (!gifAnimatable(gifCanvasSize(bytes_)) || !reader_->open(bytes_) || !reader_->canRead() ||
+      reader_->frameCount() < 1 || !gifWithinBudget(bytes_, reader_->frameCount())) {
     clear();
     return false;
   }
-  frameCount_ = reader_->reader()->imageCount();
+  frameCount_ = reader_->frameCount();
   // Qt reports −1 for "repeat forever", a count for a number of repeats and
   // 0 for a GIF without the repetition block.
-  loops_ = reader_->reader()->loopCount() != 0;
+  loops_ = reader_->loopCount() != 0;
   keyColour_ = keyColour;
   treatment_ = std::move(treatment);
   delays_ = scanFrameDelays(bytes_);

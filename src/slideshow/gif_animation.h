@@ -17,7 +17,8 @@
 
 namespace slideshow {
 
-// The GIF reader and frame animator of an animated GIF item (or an animated
+// The GIF reader and frame animator of an animated GIF item (or an AVIF
+// sequence, read by libavif, its frames whole canvases; or an animated
 // WebP, read by Qt's WebP reader: its frames on its canvas, the delays and
 // the loop count it stores): the frames as the GIF composes them (the whole
 // GIF area), their delays, the frame index

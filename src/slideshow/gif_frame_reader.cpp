@@ -31,10 +31,36 @@ qint64 GifFrameReader::StoppableBuffer::readData(char* data, qint64 maxSize) {
 }
 
 bool GifFrameReader::open(const QByteArray& bytes) {
+  avif_.reset();
   format_ = animationFormat(bytes);
   if (format_.isEmpty()) format_ = "gif";  // what is not a GIF fails to read as one
   bytes_ = format_ == "webp" ? webpCanvasCleared(bytes) : bytes;  // shared, not copied, for a GIF
+  if (format_ == "avif") {
+    const platform::StderrCapture libraryNoise;
+    reader_.reset();
+    avif_ = std::make_unique<AvifSequence>();
+    if (!avif_->open(bytes_)) {
+      avif_.reset();
+      return false;
+    }
+    return true;
+  }
   return reopen();
+}
+
+bool GifFrameReader::canRead() {
+  if (avif_) return avif_->frameCount() > 0;
+  return reader_ && reader_->canRead();
+}
+
+int GifFrameReader::frameCount() {
+  if (avif_) return avif_->frameCount();
+  return reader_ ? reader_->imageCount() : 0;
+}
+
+int GifFrameReader::loopCount() {
+  if (avif_) return avif_->loops() ? -1 : 0;
+  return reader_ ? reader_->loopCount() : 0;
 }
 
 bool GifFrameReader::reopen() {
@@ -52,6 +78,7 @@ bool GifFrameReader::reopen() {
 QImage GifFrameReader::read(int index, std::vector<int>& delays, QRgb keyColour, const FrameTreatment& treatment,
                             int unreadableDelayMs) {
   QImage result;
+  if (avif_) return readAvif(index, delays, keyColour, treatment, unreadableDelayMs);
   if (!reader_ || index < 0 || index >= int(delays.size())) return result;
   const platform::StderrCapture libraryNoise;  // a damaged frame's warnings go to the trace
   if (index < readIndex_ && !reopen()) return result;
@@ -71,6 +98,21 @@ QImage GifFrameReader::read(int index, std::vector<int>& delays, QRgb keyColour,
     result = std::move(frame);
   }
   return result;
+}
+
+// An AVIF sequence's frames are whole canvases: the one asked for is
+// decoded (libavif reaches it from its key frame), nothing composed.
+QImage GifFrameReader::readAvif(int index, std::vector<int>& delays, QRgb keyColour, const FrameTreatment& treatment,
+                                int unreadableDelayMs) {
+  if (index < 0 || index >= int(delays.size())) return QImage();
+  const platform::StderrCapture libraryNoise;
+  QImage frame = avif_->read(index, buffer_.stopFlag());
+  int& delay = delays[size_t(index)];
+  if (delay < 0) delay = frame.isNull() ? unreadableDelayMs : avif_->delayMs(index).value_or(unreadableDelayMs);
+  if (frame.isNull()) return frame;
+  if (avif_->frameHasAlpha() && !keyTransparent(frame, keyColour, buffer_.stopFlag())) return QImage();
+  if (treatment) treatment(frame);
+  return frame;
 }
 
 }  // namespace slideshow

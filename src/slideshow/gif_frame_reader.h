@@ -1,5 +1,7 @@
 #pragma once
 
+#include "avif_sequence.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -13,9 +15,10 @@
 
 namespace slideshow {
 
-// Reads the frames of a GIF (or an animated WebP, told by its header) in
-// order over its own reader: each frame as the GIF composes it (the whole GIF
-// area; a WebP's canvas), ARGB32, its transparent pixels taking the key
+// Reads the frames of a GIF (or an animated WebP, told by its header, or an
+// AVIF sequence, read by libavif) in order over its own reader: each frame as
+// the GIF composes it (the whole GIF area; a WebP's or an AVIF's canvas),
+// ARGB32, its transparent pixels taking the key
 // colour at alpha 0, then the item's treatment. The reader only goes
 // forwards: asking for an earlier frame starts it over. One instance belongs
 // to one thread; two threads each read the same bytes through their own.
@@ -29,7 +32,12 @@ class GifFrameReader {
   explicit GifFrameReader(const std::atomic<bool>* stop = nullptr) : buffer_(stop) {}
 
   bool open(const QByteArray& bytes);
-  QImageReader* reader() { return reader_.get(); }
+
+  // What the reader tells before any frame is read: whether there is a
+  // frame to read, how many, and Qt's loop count (-1 forever, 0 none).
+  bool canRead();
+  int frameCount();
+  int loopCount();
 
   // The frame at `index`, reading the ones before it; null when it cannot
   // be read (or the read was stopped). Every frame read whose delay is still
@@ -53,11 +61,14 @@ class GifFrameReader {
   };
 
   bool reopen();
+  QImage readAvif(int index, std::vector<int>& delays, QRgb keyColour, const FrameTreatment& treatment,
+                  int unreadableDelayMs);
 
   QByteArray bytes_;
-  QByteArray format_;  // the reader's: "gif" or "webp"
+  QByteArray format_;  // the reader's: "gif", "webp" or "avif"
   StoppableBuffer buffer_;
   std::unique_ptr<QImageReader> reader_;
+  std::unique_ptr<AvifSequence> avif_;  // instead of reader_ for an AVIF sequence
   int readIndex_ = 0;  // the frame the reader returns next
 };
 

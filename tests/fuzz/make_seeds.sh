@@ -134,5 +134,10 @@ if command -v avifenc >/dev/null; then
   library_seeds avif_decoder_fuzzer avif avifenc -s 10
   avifenc -s 10 --irot 1 --imir 1 -d 10 "$work/library.png" "$own/avif_decoder_fuzzer/turned.avif" >/dev/null 2>&1 || true
   cp "$own/avif_decoder_fuzzer/turned.avif" "$own/heif_decoder_fuzzer/" 2>/dev/null || true
+  # An AVIF sequence of three frames at different durations: GIF playback
+  # reads it through libavif, the AVIF reader decodes its first frame.
+  avifenc -s 10 --fps 10 --duration 1 "$work/library.png" --duration 2 "$work/library.png" --duration 3 \
+    "$work/library.png" "$gifs/sequence.avif" >/dev/null 2>&1 &&
+    cp "$gifs/sequence.avif" "$own/avif_decoder_fuzzer/" || true
 fi
 if command -v cjxl >/dev/null; then library_seeds jpeg_xl_decoder_fuzzer jxl cjxl -e 1; fi
