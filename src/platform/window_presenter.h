@@ -33,6 +33,12 @@ class WindowPresenter {
   // may be drawn into again. False when `bits` is no such frame or the window
   // refuses it: the caller then paints as usual.
   virtual bool put(quint64 window, const uchar* bits, const std::vector<PresentRect>& rects) = 0;
+  // Puts `rects` of a frame in any memory (32-bit pixels, `bytesPerLine`
+  // bytes a row) on `window`: the pixels go through the connection, so no
+  // segment or backing store has to hold them. Returns once the server has
+  // taken them; false when the window refuses them.
+  virtual bool putCopy(quint64 window, const uchar* bits, int width, int height, qsizetype bytesPerLine,
+                       const std::vector<PresentRect>& rects) = 0;
 };
 
 // The shared-memory presenter of the session's display, or nullptr with

@@ -5,6 +5,7 @@
 #include "shared_frame_maker.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -46,7 +47,14 @@ bool ScreenFramePresenter::present(QWidget& widget, const QImage& frame, const Q
   // A scaled window is Qt's to scale.
   if (!presenter_ || frame.isNull() || !widget.isVisible() || widget.devicePixelRatioF() != 1.0) return false;
   const QRegion area = region.isEmpty() ? QRegion(frame.rect()) : region;
-  if (!presenter_->put(widget.winId(), frame.constBits(), presentRectsOf(area, frame.size()))) return false;
+  const std::vector<platform::PresentRect> rects = presentRectsOf(area, frame.size());
+  if (!presenter_->put(widget.winId(), frame.constBits(), rects)) {
+    // Not a frame of shared memory: a window without a backing store takes
+    // it through the connection.
+    return paintsOnScreen(widget) && presenter_->putCopy(widget.winId(), frame.constBits(), frame.width(),
+                                                         frame.height(), frame.bytesPerLine(), rects);
+  }
+  if (paintsOnScreen(widget)) return true;  // no backing store to bring up to date
   auto found = std::find_if(stale_.begin(), stale_.end(), [&widget](const Stale& s) { return s.widget == &widget; });
   if (found == stale_.end()) {
     stale_.push_back({&widget, area});
@@ -55,6 +63,22 @@ bool ScreenFramePresenter::present(QWidget& widget, const QImage& frame, const Q
   }
   refresh_.start();
   return true;
+}
+
+void ScreenFramePresenter::adopt(QWidget& widget) const {
+  widget.setAttribute(Qt::WA_OpaquePaintEvent);
+  if (presenter_) widget.setAttribute(Qt::WA_PaintOnScreen);
+}
+
+void ScreenFramePresenter::paint(QWidget& widget, const QImage& frame, const QRegion& region) {
+  if (frame.isNull()) return;
+  if (paintsOnScreen(widget)) {
+    // Nothing else paints there: a frame refused leaves the window as it is.
+    present(widget, frame, region);
+    return;
+  }
+  QPainter painter(&widget);
+  for (const QRect& rect : region) painter.drawImage(rect.topLeft(), frame, rect);
 }
 
 void ScreenFramePresenter::refreshBackingStores() {
