@@ -26,7 +26,8 @@ class WindowPresenter {
   // width * 4 bytes, in memory the server reads; nullptr when none can be made.
   virtual uchar* allocateFrame(int width, int height) = 0;
   // Gives back a frame of allocateFrame (the last one may be kept for the
-  // next frame of its size).
+  // next frame of its size, its memory given back: a new frame's pixels are
+  // undefined either way).
   virtual void releaseFrame(uchar* bits) = 0;
   // Puts `rects` of the frame at `bits` (from allocateFrame) on `window` at
   // the same places and returns once the server has read them, so the frame

@@ -11,6 +11,7 @@
 
 #include <poll.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -102,6 +103,10 @@ class XcbShmPresenter : public WindowPresenter {
     spare_ = found->second;
     spareBits_ = bits;
     segments_.erase(found);
+    // Its pages go back now: between transitions the next slide is composed,
+    // and a 4K frame kept idle would make that the show's peak. The segment
+    // stays attached; the next transition faults in zeroed pages as it draws.
+    madvise(bits, static_cast<size_t>(spare_.width) * static_cast<size_t>(spare_.height) * 4, MADV_REMOVE);
   }
 
   bool put(quint64 window, const uchar* bits, const std::vector<PresentRect>& rects) override {
