@@ -5,6 +5,8 @@
 #include "shared_frame_maker.h"
 
 #include <QGuiApplication>
+#include <QChildEvent>
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -65,9 +67,28 @@ bool ScreenFramePresenter::present(QWidget& widget, const QImage& frame, const Q
   return true;
 }
 
-void ScreenFramePresenter::adopt(QWidget& widget) const {
+void ScreenFramePresenter::adopt(QWidget& widget) {
   widget.setAttribute(Qt::WA_OpaquePaintEvent);
-  if (presenter_) widget.setAttribute(Qt::WA_PaintOnScreen);
+  if (!presenter_) return;
+  widget.setAttribute(Qt::WA_PaintOnScreen);
+  widget.installEventFilter(this);
+  for (QObject* child : widget.children()) {
+    if (child->isWidgetType()) child->installEventFilter(this);
+  }
+}
+
+bool ScreenFramePresenter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ChildAdded) {
+    QObject* child = static_cast<QChildEvent*>(event)->child();
+    if (child->isWidgetType()) child->installEventFilter(this);
+  } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    QWidget* window = static_cast<QWidget*>(watched)->parentWidget();
+    if (window != nullptr && paintsOnScreen(*window)) {
+      window->setAttribute(Qt::WA_PaintOnScreen, false);
+      window->update();
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void ScreenFramePresenter::paint(QWidget& widget, const QImage& frame, const QRegion& region) {

@@ -42,8 +42,10 @@ class ScreenFramePresenter : public QObject {
   bool present(QWidget& widget, const QImage& frame, const QRegion& region);
   // Makes `widget` a window of the show: opaque, and with shared memory
   // painted on screen, without a backing store (its paintEngine() must then
-  // give paintEngineOf's).
-  void adopt(QWidget& widget) const;
+  // give paintEngineOf's). Qt paints a child only through its window's
+  // backing store: once a child shows (the presentation toolbar, a movie's
+  // panel), the window goes back to Qt's path for good.
+  void adopt(QWidget& widget);
   static bool paintsOnScreen(const QWidget& widget) { return widget.testAttribute(Qt::WA_PaintOnScreen); }
   // None for a widget painted on screen, so Qt makes no painter and no
   // backing store for it; Qt's own for every other.
@@ -52,6 +54,9 @@ class ScreenFramePresenter : public QObject {
   }
   // A paint event's work: puts `region` of `frame` on the widget's window.
   void paint(QWidget& widget, const QImage& frame, const QRegion& region);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void refreshBackingStores();
