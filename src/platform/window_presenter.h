@@ -26,13 +26,20 @@ class WindowPresenter {
   // width * 4 bytes, in memory the server reads; nullptr when none can be made.
   virtual uchar* allocateFrame(int width, int height) = 0;
   // Gives back a frame of allocateFrame (the last one may be kept for the
-  // next frame of its size).
+  // next frame of its size, its memory given back: a new frame's pixels are
+  // undefined either way).
   virtual void releaseFrame(uchar* bits) = 0;
   // Puts `rects` of the frame at `bits` (from allocateFrame) on `window` at
   // the same places and returns once the server has read them, so the frame
   // may be drawn into again. False when `bits` is no such frame or the window
   // refuses it: the caller then paints as usual.
   virtual bool put(quint64 window, const uchar* bits, const std::vector<PresentRect>& rects) = 0;
+  // Puts `rects` of a frame in any memory (32-bit pixels, `bytesPerLine`
+  // bytes a row) on `window`: the pixels go through the connection, so no
+  // segment or backing store has to hold them. Returns once the server has
+  // taken them; false when the window refuses them.
+  virtual bool putCopy(quint64 window, const uchar* bits, int width, int height, qsizetype bytesPerLine,
+                       const std::vector<PresentRect>& rects) = 0;
 };
 
 // The shared-memory presenter of the session's display, or nullptr with

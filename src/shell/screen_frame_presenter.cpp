@@ -5,6 +5,9 @@
 #include "shared_frame_maker.h"
 
 #include <QGuiApplication>
+#include <QChildEvent>
+#include <QEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -46,7 +49,14 @@ bool ScreenFramePresenter::present(QWidget& widget, const QImage& frame, const Q
   // A scaled window is Qt's to scale.
   if (!presenter_ || frame.isNull() || !widget.isVisible() || widget.devicePixelRatioF() != 1.0) return false;
   const QRegion area = region.isEmpty() ? QRegion(frame.rect()) : region;
-  if (!presenter_->put(widget.winId(), frame.constBits(), presentRectsOf(area, frame.size()))) return false;
+  const std::vector<platform::PresentRect> rects = presentRectsOf(area, frame.size());
+  if (!presenter_->put(widget.winId(), frame.constBits(), rects)) {
+    // Not a frame of shared memory: a window without a backing store takes
+    // it through the connection.
+    return paintsOnScreen(widget) && presenter_->putCopy(widget.winId(), frame.constBits(), frame.width(),
+                                                         frame.height(), frame.bytesPerLine(), rects);
+  }
+  if (paintsOnScreen(widget)) return true;  // no backing store to bring up to date
   auto found = std::find_if(stale_.begin(), stale_.end(), [&widget](const Stale& s) { return s.widget == &widget; });
   if (found == stale_.end()) {
     stale_.push_back({&widget, area});
@@ -55,6 +65,41 @@ bool ScreenFramePresenter::present(QWidget& widget, const QImage& frame, const Q
   }
   refresh_.start();
   return true;
+}
+
+void ScreenFramePresenter::adopt(QWidget& widget) {
+  widget.setAttribute(Qt::WA_OpaquePaintEvent);
+  if (!presenter_) return;
+  widget.setAttribute(Qt::WA_PaintOnScreen);
+  widget.installEventFilter(this);
+  for (QObject* child : widget.children()) {
+    if (child->isWidgetType()) child->installEventFilter(this);
+  }
+}
+
+bool ScreenFramePresenter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ChildAdded) {
+    QObject* child = static_cast<QChildEvent*>(event)->child();
+    if (child->isWidgetType()) child->installEventFilter(this);
+  } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    QWidget* window = static_cast<QWidget*>(watched)->parentWidget();
+    if (window != nullptr && paintsOnScreen(*window)) {
+      window->setAttribute(Qt::WA_PaintOnScreen, false);
+      window->update();
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void ScreenFramePresenter::paint(QWidget& widget, const QImage& frame, const QRegion& region) {
+  if (frame.isNull()) return;
+  if (paintsOnScreen(widget)) {
+    // Nothing else paints there: a frame refused leaves the window as it is.
+    present(widget, frame, region);
+    return;
+  }
+  QPainter painter(&widget);
+  for (const QRect& rect : region) painter.drawImage(rect.topLeft(), frame, rect);
 }
 
 void ScreenFramePresenter::refreshBackingStores() {

@@ -1,22 +1,20 @@
 #include "screen_window.h"
 
-#include <QPainter>
 #include <QPaintEvent>
 
 namespace shell {
 
-ScreenWindow::ScreenWindow(const QRect& geometry, FrameSource frame) : frame_(std::move(frame)) {
+ScreenWindow::ScreenWindow(const QRect& geometry, FrameSource frame, ScreenFramePresenter& presenter)
+    : frame_(std::move(frame)), presenter_(presenter) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  presenter_.adopt(*this);
   setGeometry(geometry);
 }
 
-void ScreenWindow::paintEvent(QPaintEvent* event) { paintFrame(*this, frame_ ? frame_() : QImage(), event->region()); }
+QPaintEngine* ScreenWindow::paintEngine() const { return ScreenFramePresenter::paintEngineOf(*this); }
 
-void ScreenWindow::paintFrame(QWidget& widget, const QImage& frame, const QRegion& region) {
-  if (frame.isNull()) return;
-  QPainter painter(&widget);
-  for (const QRect& rect : region) painter.drawImage(rect.topLeft(), frame, rect);
+void ScreenWindow::paintEvent(QPaintEvent* event) {
+  presenter_.paint(*this, frame_ ? frame_() : QImage(), event->region());
 }
 
 }  // namespace shell

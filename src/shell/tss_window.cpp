@@ -192,7 +192,7 @@ bool TSSWindow::startShow() {
 void TSSWindow::showWindow() {
   framePresenter_.start(trace);
   picture_->hide();
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  framePresenter_.adopt(*this);
   if (choice_.hosted) {
     if (embedPreview(*this, choice_.hostWindow, geometry().size())) {
       // A host window gone without a SIGTERM ends the show as one does.
@@ -217,7 +217,8 @@ void TSSWindow::createFurtherScreens() {
     const QRect geometry = screens[i]->geometry();
     const int index = show_.screenCount();
     show_.addScreen(geometry, copyDesktop(geometry));
-    auto window = std::make_unique<ScreenWindow>(geometry, [this, index] { return show_.frameForScreen(index); });
+    auto window = std::make_unique<ScreenWindow>(
+        geometry, [this, index] { return show_.frameForScreen(index); }, framePresenter_);
     window->show();
     screenWindows_.push_back(std::move(window));
   }
@@ -265,7 +266,7 @@ void TSSWindow::animationScheduleChanged() {
 
 void TSSWindow::paintEvent(QPaintEvent* event) {
   if (show_.screenCount() == 0) return QWidget::paintEvent(event);
-  ScreenWindow::paintFrame(*this, show_.frameForScreen(0), event->region());
+  framePresenter_.paint(*this, show_.frameForScreen(0), event->region());
 }
 
 bool TSSWindow::ReadData(bool bannerOption) {

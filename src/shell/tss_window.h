@@ -64,6 +64,8 @@ class TSSWindow : public QWidget, private show::ShowView {
   void Suspend();
   void Resume();
   bool FinishScreenSaver(bool confirm);
+  // None while the show's window paints on screen: Qt keeps no backing store.
+  QPaintEngine* paintEngine() const override { return ScreenFramePresenter::paintEngineOf(*this); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -3,7 +3,8 @@
 # shared memory the X server reads, or (SAVER_PRESENT=qt) Qt's backing
 # store. Both show the same: a crossfade's frames mid-way and at its end, the
 # last frame again after the window was covered, the frames inside a host's
-# window, and every monitor right.
+# window, every monitor right, hard cuts and a still slide's clock ticks (the
+# shared-memory path has no backing store: every frame goes through it).
 # Sourced by run_e2e.sh.
 
 # Red for three seconds, then yellow brought in by "Crossfade" (effect 115,
@@ -187,9 +188,108 @@ test_two_monitors() {
   pass "$name"
 }
 
+# ---- frames outside transitions --------------------------------------------
+# Hard cuts (an empty effect set) between red and yellow every second, under
+# the cyan clock face of run_e2e.sh at the bottom right.
+cat >"$WORK/present-cuts.json" <<'JSON'
+{"header": {"BackColor": 16711680, "BackColor2": 16711680, "DefaultSeconds": 1, "DefaultExitESC": true},
+ "texts": {"0": "PresentCuts", "17": ""},
+ "items": [{"file": "red.png"}, {"file": "yellow.png"}],
+ "resources": {"o:clock:face": {"file": "face.png"}, "o:clock:position": {"int32": 5},
+               "o:clock:spacing": {"int32": 10}}}
+JSON
+"$SAVERKIT" pack "$WORK/present-cuts.json" --runtime "$SAVER" -o "$WORK/present-cuts.scr" >"$WORK/pack.out" 2>&1 ||
+  { echo "Bail out! saverkit pack failed"; cat "$WORK/pack.out"; exit 1; }
+
+clock_face_shown() { pixel_is 531 371 '#00ffff' && pixel_is 628 468 '#00ffff'; }
+cut_shows() { pixel_is 320 240 "$1" && pixel_is 10 10 '#0000ff' && clock_face_shown; }
+centre_not_red() { ! pixel_is 320 240 '#ff0000'; }
+# inside_clock WxH+X+Y: the rectangle lies inside the clock's (530, 370, 100, 100).
+inside_clock() {
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$1"
+  (( x >= 530 && y >= 370 && x + w <= 630 && y + h <= 470 ))
+}
+
+# test_hard_cuts MODE: each cut's frame is on screen whole, with the clock.
+test_hard_cuts() {
+  local mode=$1
+  local name="hard cuts (SAVER_PRESENT=${mode:-unset}): each slide and the clock reach the window"
+  : >"$SAVER_DEBUG_LOG"
+  start present-cuts with_present "$mode" "$WORK/present-cuts.scr" /s
+  local pid=$LAST_PID
+  local problem="" colour
+  if ! wait_for 10 trace_has "$(presenter_line "$mode")"; then
+    problem="trace: $(grep '^Frame presenter' "$SAVER_DEBUG_LOG")"
+  else
+    for colour in '#ff0000' '#ffff00' '#ff0000' '#ffff00'; do
+      wait_for 10 cut_shows "$colour" && continue
+      problem="no $colour slide: $("$HELPER" pixel 320 240) $("$HELPER" pixel 10 10) $("$HELPER" pixel 531 371)"
+      break
+    done
+  fi
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+  [ -z "$problem" ] || { fail "$name" "$problem"; return; }
+  pass "$name"
+}
+
+# test_still_slide MODE: on the still slide of run_e2e.sh's ticking package the
+# second hand moves inside the clock only, and after another window covered
+# the show and went the slide is there again, not black.
+test_still_slide() {
+  local mode=$1
+  local name="still slide (SAVER_PRESENT=${mode:-unset}): the clock ticks, an expose shows the slide"
+  : >"$SAVER_DEBUG_LOG"
+  start present-still with_present "$mode" "$WORK/ticking.scr" /s
+  local pid=$LAST_PID
+  wait_for 10 trace_has "$(presenter_line "$mode")" ||
+    { fail "$name" "trace: $(grep '^Frame presenter' "$SAVER_DEBUG_LOG")"; kill "$pid"; return; }
+  wait_for 10 pixel_is 320 240 '#ff0000' || { fail "$name" "the picture is not shown"; kill "$pid"; return; }
+  wait_for 10 pixel_is 531 371 '#00ffff' || { fail "$name" "no clock face"; kill "$pid"; return; }
+  local i changed moved=0
+  "$HELPER" shot "$WORK/present-still0.png"
+  for i in 1 2 3; do
+    sleep 1.1
+    "$HELPER" shot "$WORK/present-still$i.png"
+    changed=$("$HELPER" changed "$WORK/present-still$((i - 1)).png" "$WORK/present-still$i.png")
+    [ "$changed" = none ] && continue
+    inside_clock "$changed" || { fail "$name" "changed outside the clock: $changed"; kill "$pid"; return; }
+    moved=1
+  done
+  [ "$moved" = 1 ] || { fail "$name" "the hand did not move"; kill "$pid"; return; }
+  local host="$WORK/present-still-host.in"
+  rm -f "$host"
+  mkfifo "$host"
+  "$HELPER" host 640 480 <"$host" >"$WORK/present-still-host.out" 2>&1 &
+  local helper=$!
+  exec 5>"$host"
+  if ! wait_for 10 centre_not_red; then
+    exec 5>&-
+    fail "$name" "the covering window did not show"
+    kill "$pid"
+    return
+  fi
+  exec 5>&-
+  wait "$helper" 2>/dev/null
+  rm -f "$host"
+  if ! wait_for 5 cut_shows '#ff0000'; then
+    fail "$name" "after the expose: $("$HELPER" pixel 320 240) $("$HELPER" pixel 10 10) $("$HELPER" pixel 531 371)"
+    kill "$pid"
+    return
+  fi
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+  pass "$name"
+}
+
 test_crossfade ""
 test_crossfade qt
 test_hosted_crossfade ""
 test_hosted_crossfade qt
 test_two_monitors ""
 test_two_monitors qt
+test_hard_cuts ""
+test_hard_cuts qt
+test_still_slide ""
+test_still_slide qt

@@ -1,13 +1,17 @@
 #include "window_presenter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <poll.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -19,6 +23,9 @@ namespace {
 // A put the server has not answered within this long is given up: the
 // window is gone or the server stalls, and the caller paints as usual.
 constexpr std::chrono::milliseconds kLongestPutWait{1000};
+// Parts of a frame that are not whole rows of it are gathered into bands of
+// at most this many bytes before they go: a small buffer, never a frame.
+constexpr size_t kLargestCopiedBand = size_t{1} << 20;
 
 // One SysV segment the server has attached.
 struct Segment {
@@ -96,6 +103,10 @@ class XcbShmPresenter : public WindowPresenter {
     spare_ = found->second;
     spareBits_ = bits;
     segments_.erase(found);
+    // Its pages go back now: between transitions the next slide is composed,
+    // and a 4K frame kept idle would make that the show's peak. The segment
+    // stays attached; the next transition faults in zeroed pages as it draws.
+    madvise(bits, static_cast<size_t>(spare_.width) * static_cast<size_t>(spare_.height) * 4, MADV_REMOVE);
   }
 
   bool put(quint64 window, const uchar* bits, const std::vector<PresentRect>& rects) override {
@@ -125,6 +136,55 @@ class XcbShmPresenter : public WindowPresenter {
     }
     xcb_flush(connection_);
     if (waitForCompletion(segment.seg, last.sequence)) return true;
+    forgetTarget(drawable);
+    return false;
+  }
+
+  bool putCopy(quint64 window, const uchar* bits, int width, int height, qsizetype bytesPerLine,
+               const std::vector<PresentRect>& rects) override {
+    if (window == 0 || window > 0xFFFFFFFFull || bits == nullptr || width <= 0 || height <= 0 ||
+        bytesPerLine < static_cast<qsizetype>(width) * 4)
+      return false;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto drawable = static_cast<xcb_window_t>(window);
+    const Target* target = targetOf(drawable);
+    if (target == nullptr) return false;
+    const Segment frame{0, -1, width, height};
+    // The request's own header takes a few of the bytes the server accepts.
+    const size_t largestRequest = static_cast<size_t>(xcb_get_maximum_request_length(connection_)) * 4 - 64;
+    const auto stride = static_cast<size_t>(bytesPerLine);
+    std::vector<uint8_t> band;
+    bool any = false;
+    xcb_void_cookie_t last{};
+    for (const PresentRect& r : rects) {
+      if (!validRect(r, frame)) continue;
+      const size_t rowBytes = static_cast<size_t>(r.width) * 4;
+      // Whole rows lie in memory as the server takes them: they go as they are.
+      const bool wholeRows = r.x == 0 && r.width == width && stride == rowBytes;
+      const size_t rowsPerPut = std::max<size_t>(1, (wholeRows ? largestRequest : kLargestCopiedBand) / rowBytes);
+      for (int y = r.y; y < r.y + r.height;) {
+        const int rows = static_cast<int>(std::min<size_t>(rowsPerPut, static_cast<size_t>(r.y + r.height - y)));
+        const uint8_t* data = bits + static_cast<size_t>(y) * stride;
+        if (!wholeRows) {
+          band.resize(rowBytes * static_cast<size_t>(rows));
+          for (size_t row = 0; row < static_cast<size_t>(rows); ++row) {
+            std::memcpy(band.data() + rowBytes * row, data + row * stride + static_cast<size_t>(r.x) * 4, rowBytes);
+          }
+          data = band.data();
+        }
+        last = xcb_put_image_checked(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, target->gc,
+                                     static_cast<uint16_t>(r.width), static_cast<uint16_t>(rows),
+                                     static_cast<int16_t>(r.x), static_cast<int16_t>(y), 0, target->depth,
+                                     static_cast<uint32_t>(rowBytes * static_cast<size_t>(rows)), data);
+        any = true;
+        y += rows;
+      }
+    }
+    if (!any) return true;
+    // The server answers in order: the last put's answer covers them all.
+    xcb_generic_error_t* error = xcb_request_check(connection_, last);
+    if (error == nullptr) return true;
+    std::free(error);
     forgetTarget(drawable);
     return false;
   }
