@@ -55,6 +55,23 @@ with_present() {
   if [ -n "$mode" ]; then exec env SAVER_PRESENT="$mode" "$@"; fi
   exec env -u SAVER_PRESENT "$@"
 }
+# cover_briefly TAG SHOWN: maps a 640 x 480 window over the show until the
+# check SHOWN holds, then takes it away (an expose of what it covered).
+# Fails when the window never shows.
+cover_briefly() {
+  local host="$WORK/$1-host.in" status=0
+  rm -f "$host"
+  mkfifo "$host"
+  "$HELPER" host 640 480 <"$host" >"$WORK/$1-host.out" 2>&1 &
+  local helper=$!
+  exec 5>"$host"
+  wait_for 10 "$2" || status=1
+  exec 5>&-
+  wait "$helper" 2>/dev/null
+  rm -f "$host"
+  return "$status"
+}
+
 centre_not_yellow() { ! pixel_is 320 240 '#ffff00'; }
 shows_last_frame() { pixel_is 320 240 '#ffff00' && pixel_is 10 10 '#0000ff'; }
 
@@ -74,21 +91,7 @@ test_crossfade() {
   wait_for 10 pixel_is 320 240 '#ffff00' || { fail "$name" "no yellow end frame"; kill "$pid"; return; }
   wait_for 10 trace_has_prefix "Transition presented" || { fail "$name" "the transition did not end"; kill "$pid"; return; }
   # Another window over the show and gone again: the show paints its last frame.
-  local host="$WORK/present-host.in"
-  rm -f "$host"
-  mkfifo "$host"
-  "$HELPER" host 640 480 <"$host" >"$WORK/present-host.out" 2>&1 &
-  local helper=$!
-  exec 5>"$host"
-  if ! wait_for 10 centre_not_yellow; then
-    exec 5>&-
-    fail "$name" "the covering window did not show"
-    kill "$pid"
-    return
-  fi
-  exec 5>&-
-  wait "$helper" 2>/dev/null
-  rm -f "$host"
+  cover_briefly present centre_not_yellow || { fail "$name" "the covering window did not show"; kill "$pid"; return; }
   if ! wait_for 5 shows_last_frame; then
     fail "$name" "after the expose: $("$HELPER" pixel 320 240) $("$HELPER" pixel 10 10)"
     kill "$pid"
@@ -258,21 +261,7 @@ test_still_slide() {
     moved=1
   done
   [ "$moved" = 1 ] || { fail "$name" "the hand did not move"; kill "$pid"; return; }
-  local host="$WORK/present-still-host.in"
-  rm -f "$host"
-  mkfifo "$host"
-  "$HELPER" host 640 480 <"$host" >"$WORK/present-still-host.out" 2>&1 &
-  local helper=$!
-  exec 5>"$host"
-  if ! wait_for 10 centre_not_red; then
-    exec 5>&-
-    fail "$name" "the covering window did not show"
-    kill "$pid"
-    return
-  fi
-  exec 5>&-
-  wait "$helper" 2>/dev/null
-  rm -f "$host"
+  cover_briefly present-still centre_not_red || { fail "$name" "the covering window did not show"; kill "$pid"; return; }
   if ! wait_for 5 cut_shows '#ff0000'; then
     fail "$name" "after the expose: $("$HELPER" pixel 320 240) $("$HELPER" pixel 10 10) $("$HELPER" pixel 531 371)"
     kill "$pid"

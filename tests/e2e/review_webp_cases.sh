@@ -99,14 +99,8 @@ test_cut_webp_is_skipped() {
   wait_for 5 webp_centre_is '#00ff00' || { fail "$name" "the good picture does not animate"; kill "$pid"; return; }
   xdotool key Escape
   wait_exit "$pid" 10 || { fail "$name" "still running after Esc"; return; }
-  local count
-  count=$(grep -c "^Item 0 not shown: item 0 cannot be decoded$" "$SAVER_DEBUG_LOG")
-  [ "$count" -ge 1 ] || { fail "$name" "no trace line for the cut picture"; return; }
-  [ "$(grep -c '^Item 0 not shown' "$SAVER_DEBUG_LOG")" = "$count" ] ||
-    { fail "$name" "$(grep '^Item 0 not shown' "$SAVER_DEBUG_LOG" | sort -u | head -n 3)"; return; }
-  local noise
-  noise=$(grep -v 'XDG_RUNTIME_DIR' "$WORK/cut.out")
-  [ -z "$noise" ] || { fail "$name" "standard error: $(echo "$noise" | head -n 3)"; return; }
+  local why
+  why=$(first_item_skipped_quietly "$WORK/cut.out") || { fail "$name" "$why"; return; }
   pass "$name"
 }
 

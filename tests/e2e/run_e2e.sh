@@ -98,6 +98,18 @@ find_window() {
 pixel_is() { [ "$("$HELPER" pixel "$1" "$2" 2>/dev/null)" = "$3" ]; }
 trace_has() { grep -qxF "$1" "$SAVER_DEBUG_LOG" 2>/dev/null; }
 trace_has_prefix() { grep -q "^$1" "$SAVER_DEBUG_LOG" 2>/dev/null; }
+# first_item_skipped_quietly ERR: item 0 was refused as "cannot be decoded"
+# and for no other reason, and ERR (the runtime's standard error) holds
+# nothing but Qt's XDG_RUNTIME_DIR note. Prints what is wrong otherwise.
+first_item_skipped_quietly() {
+  local count noise
+  count=$(grep -c "^Item 0 not shown: item 0 cannot be decoded$" "$SAVER_DEBUG_LOG")
+  [ "$count" -ge 1 ] || { echo "no trace line for the cut picture"; return 1; }
+  [ "$(grep -c '^Item 0 not shown' "$SAVER_DEBUG_LOG")" = "$count" ] ||
+    { grep '^Item 0 not shown' "$SAVER_DEBUG_LOG" | sort -u | head -n 3; return 1; }
+  noise=$(grep -v 'XDG_RUNTIME_DIR' "$1")
+  [ -z "$noise" ] || { echo "standard error: $(echo "$noise" | head -n 3)"; return 1; }
+}
 geometry_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print w "x" h "+" x "+" y}'; }
 child_of() { xwininfo -children -id "$1" 2>/dev/null | awk -v size="$2" '$0 ~ size {print $1; exit}'; }
 
