@@ -1,22 +1,20 @@
 // AVIF image sequences play through the GIF animation: frames, delays,
 // loop count, alpha, a damaged sequence, the budget and the canvas limit.
 #include "avif_sequence.h"
+#include "frames_ahead.h"
 #include "gif_animation.h"
 #include "picture_budget.h"
 #include "picture_decoder.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace slideshow;
@@ -144,25 +142,7 @@ TEST(AvifAnimation, FramesDecodedAheadComeInOrder) {
   ASSERT_FALSE(avif.isEmpty());
   GifAnimation animation(GifAnimation::Decoding::Ahead);
   ASSERT_TRUE(animation.load(avif, 0));
-  animation.start(0, QSize(48, 32));
-  std::vector<int> seen;
-  QElapsedTimer clock;
-  clock.start();
-  int64_t now = 0;
-  while (seen.size() < 5 && clock.elapsed() < 20000) {
-    animation.advance(now);
-    const PreparedGifFrame& frame = animation.preparedFrame();
-    if (frame.index >= 0 && (seen.empty() || seen.back() != frame.index)) {
-      seen.push_back(frame.index);
-      const QImage& drawn = animation.frameToDraw(QSize(48, 32));
-      ASSERT_FALSE(drawn.isNull());
-      EXPECT_EQ(drawn.pixel(24, 16), kColours[frame.index]) << frame.index;
-      EXPECT_EQ(frame.delayMs, 100);
-    }
-    now += 50;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0, 1}));
+  EXPECT_EQ(framesSeenAhead(animation, kColours), (std::vector<int>{0, 1, 2, 0, 1}));
 }
 
 // Alpha is kept: transparent pixels take the key colour at alpha 0 in the

@@ -1,5 +1,6 @@
 // Animated WebP pictures play through the GIF animation: frames, delays,
 // loop count, the frame at a moment, keying, the budget.
+#include "frames_ahead.h"
 #include "gif_animation.h"
 #include "picture_budget.h"
 #include "picture_decoder.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -15,7 +15,6 @@
 
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace slideshow;
@@ -132,25 +131,7 @@ TEST(WebpAnimation, FramesDecodedAheadComeInOrder) {
   ASSERT_FALSE(webp.isEmpty());
   GifAnimation animation(GifAnimation::Decoding::Ahead);
   ASSERT_TRUE(animation.load(webp, 0));
-  animation.start(0, QSize(48, 32));
-  std::vector<int> seen;
-  QElapsedTimer clock;
-  clock.start();
-  int64_t now = 0;
-  while (seen.size() < 5 && clock.elapsed() < 20000) {
-    animation.advance(now);
-    const PreparedGifFrame& frame = animation.preparedFrame();
-    if (frame.index >= 0 && (seen.empty() || seen.back() != frame.index)) {
-      seen.push_back(frame.index);
-      const QImage& drawn = animation.frameToDraw(QSize(48, 32));
-      ASSERT_FALSE(drawn.isNull());
-      EXPECT_EQ(drawn.pixel(24, 16), kColours[frame.index]) << frame.index;
-      EXPECT_EQ(frame.delayMs, 100);
-    }
-    now += 50;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0, 1}));
+  EXPECT_EQ(framesSeenAhead(animation, kColours), (std::vector<int>{0, 1, 2, 0, 1}));
 }
 
 // Transparent pixels take the key colour at alpha 0 in the first frame and
